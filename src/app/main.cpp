@@ -1,4 +1,5 @@
 #include "fileNames.h"
+#include "fontConfigWarmup.h"
 #include "formMain.h"
 #include "localFiles.h"
 #include "programStyle.h"
@@ -18,7 +19,9 @@ int main(int argc, char* argv[]) {
         std::cout << vistrel::TStartupArguments::Usage << std::flush;
         return std::cout ? 0 : 1;
     }
+    vistrel::TFontConfigWarmup fonts;
     QApplication app(commandLine.QtArgc, commandLine.QtArgv.data());
+    fonts.Wait();
     QApplication::setApplicationName(QStringLiteral("Vistrel"));
     QApplication::setApplicationVersion(QStringLiteral(VISTREL_VERSION));
     // The style chosen for the desktop or by -style, its rarely shown pictures read later.
