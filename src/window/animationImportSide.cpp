@@ -72,10 +72,11 @@ QString TooManyFramesReason(int room) {
 
 } // namespace
 
-TAnimationImportSide::TAnimationImportSide(IFrameCommandsHost& host, TImportPage& page,
+TAnimationImportSide::TAnimationImportSide(IFrameCommandsHost& host,
+                                           std::function<TImportPage&()> page,
                                            QStatusBar* statusBar, std::function<int()> tickRate,
                                            QObject* parent)
-    : QObject(parent), m_host(host), m_page(page), m_tickRate(std::move(tickRate)) {
+    : QObject(parent), m_host(host), m_page(std::move(page)), m_tickRate(std::move(tickRate)) {
     m_progress = new QProgressBar(statusBar);
     m_progress->setObjectName(QStringLiteral("prgbrImportAnimation"));
     // As wide as its longest text, which then never wraps onto a second line;
@@ -114,7 +115,7 @@ bool TAnimationImportSide::ImportAnimation1Click() {
          {}});
     if (!fileName || fileName->isEmpty())
         return false;
-    return m_page.ImportAnimation(*fileName, AskSequence(*fileName));
+    return m_page().ImportAnimation(*fileName, AskSequence(*fileName));
 }
 
 bool TAnimationImportSide::AskSequence(const QString& fileName) {

@@ -31,8 +31,9 @@ class TAnimationImportSide : public QObject {
 
 public:
     // tickRate: the player's ticks a second when Insert All starts.
-    TAnimationImportSide(IFrameCommandsHost& host, TImportPage& page, QStatusBar* statusBar,
-                         std::function<int()> tickRate, QObject* parent);
+    // page: the Import page, built the first time it is asked for.
+    TAnimationImportSide(IFrameCommandsHost& host, std::function<TImportPage&()> page,
+                         QStatusBar* statusBar, std::function<int()> tickRate, QObject* parent);
     ~TAnimationImportSide() override;
 
     // Asks for the file and shows it on the Import page; true when it is shown.
@@ -71,7 +72,7 @@ private:
     void StopWaiting();
 
     IFrameCommandsHost& m_host;
-    TImportPage& m_page;
+    std::function<TImportPage&()> m_page;
     std::function<int()> m_tickRate;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_cancelButton = nullptr;

@@ -69,9 +69,8 @@ TfrmMain::TfrmMain(const QStringList& arguments, const QString& iniPath, QWidget
     BuildStatusBar();
     m_animationExport = new TAnimationExportSide(*this, statusBar());
     m_animationImport = new TAnimationImportSide(
-        *this, *m_importSide, statusBar(), [this] { return TickRate(); }, this);
-    connect(m_animationImport, &TAnimationImportSide::ended, m_importSide,
-            &TImportPage::UpdateButtons);
+        *this, [this]() -> TImportPage& { return ImportPage(); }, statusBar(),
+        [this] { return TickRate(); }, this);
     BuildFramePopup();
     m_frameEditor.PostponeClipboard();
     m_frameEditor.Attach(m_editorBox, m_previewBox, m_toolBar, m_editMenu);
@@ -269,10 +268,9 @@ void TfrmMain::BuildPages() {
 
     m_importPage = new QWidget;
     m_importPage->setObjectName(QStringLiteral("tbshtImport"));
+    // What the page holds is built the first time a picture is imported.
     auto* importLayout = new QVBoxLayout(m_importPage);
     importLayout->setContentsMargins(0, 0, 0, 0);
-    m_importSide = new TImportPage(*this, m_importPage);
-    importLayout->addWidget(m_importSide);
     m_pages->addTab(m_importPage, QStringLiteral("Import"));
 
     m_scriptPage = new QWidget;
@@ -420,14 +418,14 @@ void TfrmMain::CurrentFrameChanged(int current, int previous) {
         RefreshTimePanels();
         m_frameEditor.LoadFrame(Animation(), current);
         m_player->CurrentFrameChanged();
-        m_importSide->UpdateButtons();
+        UpdateImportButtons();
         return;
     }
     Editor().ClearForNoFrame();
     m_editorPanel->hide();
     m_previewPanel->hide();
     RefreshTimePanels();
-    m_importSide->UpdateButtons();
+    UpdateImportButtons();
 }
 
 void TfrmMain::RefreshTimePanels() {

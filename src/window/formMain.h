@@ -181,8 +181,9 @@ public:
     QPlainTextEdit* ScriptMemo() override { return m_memoScript; }
     TPrompts& Prompts() override { return *m_prompts; }
 
-    // The Import page and File > Import Frame, Export Frame.
-    TImportPage& ImportPage() { return *m_importSide; }
+    // The Import page, built the first time it is asked for, and File > Import
+    // Frame, Export Frame.
+    TImportPage& ImportPage();
     void Import1Click();
     void Export1Click();
     // What the Import page asks of the window.
@@ -296,12 +297,17 @@ private:
     QPlainTextEdit* m_memoScript = nullptr;
     TFrameStrip* m_frameStrip = nullptr;
     TPlayerPage* m_player = nullptr;
-    TImportPage* m_importSide = nullptr;
+    TImportPage* m_importSide = nullptr; // until the Import page is first asked for
     TAnimationExportSide* m_animationExport = nullptr;
     QAction* m_exportAnimation = nullptr;
     TAnimationImportSide* m_animationImport = nullptr;
     QLabel* m_panels[5] = {};
     TDdeClientConv* m_browserConversation = nullptr; // while the browser is asked
+
+    // The Import page's buttons follow the document once the page is built;
+    // until then nothing can be importing.
+    void UpdateImportButtons();
+    bool ImportBusy() const;
 
     // Recovery files: the document's own, and at start-up what a crash left.
 public:

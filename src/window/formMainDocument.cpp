@@ -18,11 +18,8 @@ void TfrmMain::File1Click() {
     m_save->setEnabled(!m_document.Closed() && m_document.Modified());
     m_saveAs->setEnabled(!m_document.Closed());
     m_close->setEnabled(!m_document.Closed());
-    // File1Click runs while the window is built, before the Import page exists.
-    if (m_importSide) {
-        m_import->setEnabled(!m_importSide->Importer().Busy());
-        m_importSide->UpdateButtons();
-    }
+    m_import->setEnabled(!ImportBusy());
+    UpdateImportButtons();
     m_export->setEnabled(!m_document.Closed() &&
                          m_document.Animation().IsValidIndex(m_document.CurFrame()));
     m_exportAnimation->setEnabled(!m_document.Closed() && m_document.Animation().FrameCount() > 0);
@@ -116,7 +113,7 @@ bool TfrmMain::EmptyOwnClipboard() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     // The importer's long loops let events run; the window stays until they end.
-    if (m_importSide->Importer().Busy()) {
+    if (ImportBusy()) {
         event->ignore();
         return;
     }

@@ -3,18 +3,38 @@
 #include "frameStrip.h"
 #include "importPage.h"
 
+#include <QLayout>
 #include <QTabWidget>
 
 namespace vistrel {
 
+TImportPage& TfrmMain::ImportPage() {
+    if (m_importSide == nullptr) {
+        m_importSide = new TImportPage(*this, m_importPage);
+        m_importPage->layout()->addWidget(m_importSide);
+        connect(m_animationImport, &TAnimationImportSide::ended, m_importSide,
+                &TImportPage::UpdateButtons);
+    }
+    return *m_importSide;
+}
+
+void TfrmMain::UpdateImportButtons() {
+    if (m_importSide != nullptr)
+        m_importSide->UpdateButtons();
+}
+
+bool TfrmMain::ImportBusy() const {
+    return m_importSide != nullptr && m_importSide->Importer().Busy();
+}
+
 void TfrmMain::Import1Click() {
-    m_importSide->Import1Click();
+    ImportPage().Import1Click();
 }
 
 void TfrmMain::Export1Click() {
     File1Click();
     if (m_export->isEnabled())
-        m_importSide->Export1Click();
+        ImportPage().Export1Click();
 }
 
 bool TfrmMain::CanReplaceFrame() const {
@@ -56,7 +76,7 @@ void TfrmMain::SwitchPage(QWidget* page) {
 void TfrmMain::ShowImportPage() {
     m_pages->setTabVisible(m_pages->indexOf(m_importPage), true);
     SwitchPage(m_importPage);
-    m_importSide->UpdateButtons();
+    ImportPage().UpdateButtons();
 }
 
 void TfrmMain::ImportDone() {

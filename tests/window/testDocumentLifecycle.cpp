@@ -22,8 +22,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace vistrel;
@@ -375,6 +375,7 @@ TEST(DocumentLifecycle, NoButtonSharesAnAccessKeyWithTheMenuBarOrItsPage) {
     for (QAction* menu : f.Window().menuBar()->actions())
         if (const std::optional<QChar> key = accessKey(menu->text()))
             menuKeys.insert(*key, menu->text());
+    f.Window().ImportPage(); // built on first use, as an import builds it
     auto* pages = f.Window().findChild<QTabWidget*>();
     ASSERT_NE(pages, nullptr);
     int checked = 0;
