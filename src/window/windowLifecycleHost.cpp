@@ -29,7 +29,11 @@ void TWindowLifecycleHost::HaltPlayer() {
 }
 
 void TWindowLifecycleHost::ShowScript(const QString& text) {
-    m_window.ScriptMemo()->setPlainText(text);
+    // Most files carry no script: a memo that already shows the text is left
+    // alone, sparing its layout on every open.
+    QPlainTextEdit* memo = m_window.ScriptMemo();
+    if (memo->toPlainText() != text)
+        memo->setPlainText(text);
 }
 
 void TWindowLifecycleHost::FrameCountChanged() {
