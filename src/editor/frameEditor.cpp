@@ -109,7 +109,7 @@ void TFrameEditor::Attach(TPaintBox* editorBox, TPaintBox* previewBox, TEditorTo
     connect(&document.UndoStack(), &QUndoStack::indexChanged, this, &TFrameEditor::Edit1Click);
     // Paste follows what any program puts on the clipboard, also for its shortcut.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &TFrameEditor::Edit1Click);
+            &TFrameEditor::ClipboardChanged);
     Edit1Click();
 }
 

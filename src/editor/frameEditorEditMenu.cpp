@@ -23,7 +23,6 @@ void TFrameEditor::Edit1Click() {
     if (target == TEditTarget::Script) {
         const QPlainTextEdit* memo = m_host.ScriptMemo();
         const bool selected = memo->textCursor().hasSelection();
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         m_undo->setText(tr("&Undo"));
         m_redo->setText(tr("&Redo"));
         m_undo->setEnabled(memo->document()->isUndoAvailable());
@@ -31,7 +30,7 @@ void TFrameEditor::Edit1Click() {
         m_cut->setEnabled(selected);
         m_copy->setEnabled(selected);
         m_clearSelection->setEnabled(selected);
-        m_paste->setEnabled(data != nullptr && data->hasText());
+        m_paste->setEnabled(ClipboardOffer().text);
         m_selectAll->setEnabled(true);
         m_flipHorizontal->setEnabled(false);
         m_flipVertical->setEnabled(false);
@@ -133,17 +132,35 @@ void TFrameEditor::Copy1Click() {
 
 void TFrameEditor::WatchClipboard() {
     m_clipboardPostponed = false;
+    // The menu shows what the clipboard holds now, whatever was missed.
+    m_clipboardOffer.reset();
     Edit1Click();
 }
 
+void TFrameEditor::ClipboardChanged() {
+    m_clipboardOffer.reset();
+    Edit1Click();
+}
+
+const TFrameEditor::TClipboardOffer& TFrameEditor::ClipboardOffer() const {
+    if (!m_clipboardOffer) {
+        TClipboardOffer offer;
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
+            // One question for the list: Qt asks the holder again for each
+            // format looked up while it has no list.
+            const QStringList formats = data->formats();
+            offer.picture = formats.contains(m_clipboard.FormatName()) ||
+                            formats.contains(QLatin1String(StandardImageFormat)) ||
+                            formats.contains(QLatin1String(StandardBmpFormat));
+            offer.text = formats.contains(QLatin1String("text/plain"));
+        }
+        m_clipboardOffer = offer;
+    }
+    return *m_clipboardOffer;
+}
+
 bool TFrameEditor::CanPastePixels() const {
-    if (m_clipboardPostponed)
-        return false;
-    if (m_clipboard.HasData())
-        return true;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data != nullptr && (data->hasFormat(QLatin1String(StandardImageFormat)) ||
-                               data->hasFormat(QLatin1String(StandardBmpFormat)));
+    return !m_clipboardPostponed && ClipboardOffer().picture;
 }
 
 std::optional<QImage> TFrameEditor::ReadPastedPicture() {
@@ -170,6 +187,8 @@ std::optional<QImage> TFrameEditor::ReadPastedPicture() {
 }
 
 void TFrameEditor::Paste1Click() {
+    // A paste reads the clipboard as it is, even if a change went unreported.
+    m_clipboardOffer.reset();
     if (!FrameBranch(m_paste, [](QPlainTextEdit& memo) { memo.paste(); }))
         return;
     const std::optional<QImage> picture = ReadPastedPicture();

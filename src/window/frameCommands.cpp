@@ -110,7 +110,7 @@ void TFrameCommands::SetDeleteKeyActive(bool active) {
 void TFrameCommands::RunShortcut(QAction* item) {
     if (m_host.Document().Closed())
         return;
-    Animation1Click();
+    EnableFrameItems();
     if (!item->isEnabled())
         return;
     // Del deletes frames only from the Frame page; elsewhere it belongs to the
@@ -121,13 +121,17 @@ void TFrameCommands::RunShortcut(QAction* item) {
 }
 
 void TFrameCommands::Animation1Click() {
+    EnableFrameItems();
+    m_pasteFrame->setEnabled(m_clipboard.HasFrames());
+}
+
+void TFrameCommands::EnableFrameItems() {
     TAnimation& animation = m_host.Document().Animation();
     const bool current = animation.IsValidIndex(m_host.Document().CurFrame());
     m_duplicateFrames->setEnabled(current);
     m_deleteFrame->setEnabled(current);
     m_cutFrame->setEnabled(current);
     m_copyFrame->setEnabled(current);
-    m_pasteFrame->setEnabled(m_clipboard.HasFrames());
     m_adjustSpeed->setEnabled(animation.FrameCount() >= 1);
 }
 

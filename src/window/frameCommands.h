@@ -27,7 +27,8 @@ public:
     // main window), where they first run the same enabling as the opening menu.
     TFrameCommands(IFrameCommandsHost& host, QMenu& menu, QWidget& shortcutOwner);
 
-    // The menu opens: enables its items for the document as it is now.
+    // The menu opens: enables its items for the document and the clipboard as
+    // they are now.
     void Animation1Click();
     // Del deletes frames only on the Frame page, and there only while no
     // selection floats and no text is typed; elsewhere the key belongs to the
@@ -60,6 +61,9 @@ private:
                      void (TFrameCommands::*handler)());
     QAction* AddShortcut(QWidget& owner, QAction* item, const QKeySequence& key);
     void RunShortcut(QAction* item);
+    // The items that follow the document; Paste Frame(s) follows the clipboard,
+    // which none of the keys needs asked (a program holding it may not answer).
+    void EnableFrameItems();
     void BuildSpeedMenu(QMenu& menu);
     // The speed items name the marked range when they act on it alone.
     void ShowSpeedScope(bool range);

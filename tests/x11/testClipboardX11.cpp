@@ -3,14 +3,17 @@
 #include "frameClipboard.h"
 #include "modelFixtures.h"
 #include "pixelClipboard.h"
+#include "windowFixture.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <functional>
@@ -72,6 +75,14 @@ public:
     bool Finish() {
         return SpinUntil([this] { return m_process.state() == QProcess::NotRunning; });
     }
+    // Waits without handling this program's events, which so learns nothing of
+    // the display meanwhile.
+    bool FinishUnheard() { return m_process.waitForFinished(WaitLimitMs); }
+    // Hands over its input, which otherwise waits for the event loop.
+    bool DeliverInput() { return m_process.waitForBytesWritten(WaitLimitMs); }
+    // Stops and resumes it, as the system stops a program that hangs.
+    void Pause() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+    void Resume() { ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT); }
     bool Running() const { return m_process.state() == QProcess::Running; }
     int ExitCode() const { return m_process.exitCode(); }
     QByteArray Output() { return m_process.readAllStandardOutput(); }
@@ -304,4 +315,47 @@ TEST_F(X11Clipboard, PicturesAnotherProgramHoldsArePastedInOurFormatAndAsPng) {
     EXPECT_EQ(Floating(editor).pixel(0, 0), 0xFF000000);
     EXPECT_EQ(Floating(editor).pixel(1, 0), 0xFFFFFFFF);
     EXPECT_TRUE(host.prompts.messages.isEmpty()) << host.prompts.messages.join(' ').toStdString();
+}
+
+TEST_F(X11Clipboard, EditingDoesNotWaitForAProgramThatHoldsTheClipboardAndHangs) {
+    WindowFixture w;
+    // Its keys act only in the active window.
+    w.Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.Window()));
+    w.Key(Qt::Key_Insert);
+    w.Key(Qt::Key_Insert);
+    ASSERT_EQ(w.Window().Animation().FrameCount(), 3);
+    bool changed = false;
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &w.Window(),
+                     [&changed] { changed = true; });
+    TXclip holder({"-selection", "clipboard", "-t", "UTF8_STRING", "-i", "-quiet"}, "held");
+    ASSERT_TRUE(holder.DeliverInput());
+    // Another reader gets the text once the holder has the clipboard; this
+    // program has not looked at it yet. Then the holder stops answering.
+    const QDeadlineTimer deadline(WaitLimitMs);
+    QByteArray read;
+    while (read != "held" && !deadline.hasExpired()) {
+        TXclip reader({"-selection", "clipboard", "-o"});
+        ASSERT_TRUE(reader.FinishUnheard());
+        read = reader.Output();
+    }
+    ASSERT_EQ(read, "held") << "xclip never took the clipboard";
+    holder.Pause();
+    // The window asks about the new clipboard once, and Qt waits its limit
+    // (5 s) for the answer that never comes.
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(SpinUntil([&changed] { return changed; }));
+    EXPECT_LT(timer.elapsed(), 8000) << "the window asked more than once";
+
+    // Drawing, undoing, switching frames and deleting one by its key do not ask again.
+    timer.restart();
+    w.Drag({{1, 1}, {5, 1}});
+    w.Key(Qt::Key_Z, Qt::ControlModifier);
+    w.Window().SetCurFrame(0);
+    w.Key(Qt::Key_Delete);
+    EXPECT_LT(timer.elapsed(), 2000) << "editing waited for the stopped program";
+    EXPECT_EQ(w.Window().Animation().FrameCount(), 2);
+    EXPECT_FALSE(w.Action("Paste1")->isEnabled());
+    holder.Resume();
 }

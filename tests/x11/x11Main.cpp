@@ -1,3 +1,4 @@
+#include "testDesktopFolders.h"
 #include "xvfbServer.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@ int main(int argc, char* argv[]) {
     // application's libdbus would try to start one through the display and keep
     // the memory of the attempt, which the leak checker reports.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The main window is started here too.
+    QTemporaryDir desktop;
+    vistrel::testing::UseDesktopFoldersIn(desktop);
 
     int result = 0;
     {
