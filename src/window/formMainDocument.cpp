@@ -103,9 +103,11 @@ bool TfrmMain::EmptyOwnClipboard() {
     if (data == nullptr)
         return false;
     // Only frames or pictures this program put there are taken away; what other
-    // programs left on the clipboard stays.
-    if (!data->hasFormat(QLatin1String(FrameClipboardFormat)) &&
-        !data->hasFormat(QLatin1String(PixelClipboardFormat)))
+    // programs left on the clipboard stays. One question for the list: a program
+    // that holds the clipboard and has stopped answering is waited for once.
+    const QStringList formats = data->formats();
+    if (!formats.contains(QLatin1String(FrameClipboardFormat)) &&
+        !formats.contains(QLatin1String(PixelClipboardFormat)))
         return false;
     clipboard->clear();
     return true;
