@@ -28,12 +28,14 @@ namespace vistrel {
 
 namespace {
 
-// Upper-case patterns too: the file dialog matches them case by case.
+// Upper-case patterns too: the file dialog matches them case by case. WebP
+// pictures, still or moving, are read by the animation reader.
 const QString ImportFilter = QStringLiteral(
-    "All (*.jpg *.jpeg *.bmp *.ico *.png *.gif *.JPG *.JPEG *.BMP *.ICO *.PNG *.GIF);;"
+    "All (*.jpg *.jpeg *.bmp *.ico *.png *.gif *.webp "
+    "*.JPG *.JPEG *.BMP *.ICO *.PNG *.GIF *.WEBP);;"
     "JPEG Image File (*.jpg *.JPG);;JPEG Image File (*.jpeg *.JPEG);;Bitmaps (*.bmp *.BMP);;"
     "Icons (*.ico *.ICO);;PNG Image File (*.png *.PNG);;GIF Image File (*.gif *.GIF);;"
-    "All Files (*)");
+    "WebP Image File (*.webp *.WEBP);;All Files (*)");
 const QString ExportFilter = QStringLiteral("Bitmaps (*.bmp);;PNG Pictures (*.png)");
 constexpr QSize ButtonSize(50, 25);
 // Room on each side of a button's caption, inside the button, whatever the font.
