@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImageWriter>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -326,6 +327,19 @@ TEST_F(ImportPage, AnUnreadablePictureIsReportedAndThePageKeepsItsPicture) {
     EXPECT_EQ(host.prompts.messages[0].caption, "Error");
     EXPECT_EQ(host.importPageShown, 1);
     EXPECT_EQ(page.Importer().SourceImage().size(), QSize(192, 128));
+}
+
+TEST_F(ImportPage, AStillWebPPictureImportsAsThePngOfItDoes) {
+    ASSERT_TRUE(Loads(Halves()));
+    const auto fromPng = page.Importer().Output();
+    QImageWriter writer(folder.filePath("halves.webp"), "webp");
+    writer.setQuality(100); // lossless
+    ASSERT_TRUE(writer.write(Halves())) << writer.errorString().toStdString();
+    ASSERT_TRUE(page.ImportPicture(folder.filePath("halves.webp")));
+    EXPECT_EQ(page.Importer().SourceImage().size(), QSize(192, 128));
+    EXPECT_EQ(page.Importer().Output(), fromPng);
+    EXPECT_EQ(host.importPageShown, 2);
+    EXPECT_TRUE(host.prompts.messages.empty());
 }
 
 TEST_F(ImportPage, ExportWritesTheEditorsFrameAsABmp) {
