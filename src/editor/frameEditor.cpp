@@ -1,5 +1,6 @@
 #include "frameEditor.h"
 
+#include "clipboardFormats.h"
 #include "document.h"
 #include "editorToolBar.h"
 #include "paintBox.h"
@@ -108,8 +109,8 @@ void TFrameEditor::Attach(TPaintBox* editorBox, TPaintBox* previewBox, TEditorTo
     // The Undo and Redo items name the step they would take.
     connect(&document.UndoStack(), &QUndoStack::indexChanged, this, &TFrameEditor::Edit1Click);
     // Paste follows what any program puts on the clipboard, also for its shortcut.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &TFrameEditor::ClipboardChanged);
+    connect(&TClipboardFormats::Instance(), &TClipboardFormats::changed, this,
+            &TFrameEditor::Edit1Click);
     Edit1Click();
 }
 

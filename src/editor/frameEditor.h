@@ -169,16 +169,8 @@ private:
     void StepDocument(bool undo);
     void PutSelectionOnClipboard();
     bool CanPastePixels() const;
-    // What the system clipboard offers Paste, asked once after each change of
-    // it and kept: a program that holds the clipboard and has stopped answering
-    // makes Qt wait seconds for each question, which would otherwise come at
-    // every edit and frame switch.
-    struct TClipboardOffer {
-        bool picture = false; // ours or a standard picture
-        bool text = false;
-    };
-    const TClipboardOffer& ClipboardOffer() const;
-    void ClipboardChanged();
+    // The system clipboard holds text (for the script's Paste).
+    bool TextOnClipboard() const;
     // The picture on the clipboard in black and white, or nothing; bad data is
     // reported to the user.
     std::optional<QImage> ReadPastedPicture();
@@ -193,7 +185,6 @@ private:
     TToolStateMachine m_tools{m_bitmaps};
     TBinClipboard m_clipboard; // clpbrdImage
     bool m_clipboardPostponed = false;
-    mutable std::optional<TClipboardOffer> m_clipboardOffer; // none until asked
 
     // Text mode.
     QTimer m_caretTimer; // tmrTextCursor

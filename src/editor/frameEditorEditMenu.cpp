@@ -2,6 +2,7 @@
 // commands, which act on the script's text on the Script page and on the
 // picture's selection on the Frame page.
 
+#include "clipboardFormats.h"
 #include "document.h"
 #include "frameEditor.h"
 #include "paintBox.h"
@@ -30,7 +31,7 @@ void TFrameEditor::Edit1Click() {
         m_cut->setEnabled(selected);
         m_copy->setEnabled(selected);
         m_clearSelection->setEnabled(selected);
-        m_paste->setEnabled(ClipboardOffer().text);
+        m_paste->setEnabled(TextOnClipboard());
         m_selectAll->setEnabled(true);
         m_flipHorizontal->setEnabled(false);
         m_flipVertical->setEnabled(false);
@@ -132,35 +133,20 @@ void TFrameEditor::Copy1Click() {
 
 void TFrameEditor::WatchClipboard() {
     m_clipboardPostponed = false;
-    // The menu shows what the clipboard holds now, whatever was missed.
-    m_clipboardOffer.reset();
     Edit1Click();
 }
 
-void TFrameEditor::ClipboardChanged() {
-    m_clipboardOffer.reset();
-    Edit1Click();
-}
-
-const TFrameEditor::TClipboardOffer& TFrameEditor::ClipboardOffer() const {
-    if (!m_clipboardOffer) {
-        TClipboardOffer offer;
-        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
-            // One question for the list: Qt asks the holder again for each
-            // format looked up while it has no list.
-            const QStringList formats = data->formats();
-            offer.picture = formats.contains(m_clipboard.FormatName()) ||
-                            formats.contains(QLatin1String(StandardImageFormat)) ||
-                            formats.contains(QLatin1String(StandardBmpFormat));
-            offer.text = formats.contains(QLatin1String("text/plain"));
-        }
-        m_clipboardOffer = offer;
-    }
-    return *m_clipboardOffer;
+bool TFrameEditor::TextOnClipboard() const {
+    return TClipboardFormats::Instance().Has(QStringLiteral("text/plain"));
 }
 
 bool TFrameEditor::CanPastePixels() const {
-    return !m_clipboardPostponed && ClipboardOffer().picture;
+    if (m_clipboardPostponed)
+        return false;
+    TClipboardFormats& clipboard = TClipboardFormats::Instance();
+    return clipboard.Has(m_clipboard.FormatName()) ||
+           clipboard.Has(QLatin1String(StandardImageFormat)) ||
+           clipboard.Has(QLatin1String(StandardBmpFormat));
 }
 
 std::optional<QImage> TFrameEditor::ReadPastedPicture() {
@@ -187,8 +173,6 @@ std::optional<QImage> TFrameEditor::ReadPastedPicture() {
 }
 
 void TFrameEditor::Paste1Click() {
-    // A paste reads the clipboard as it is, even if a change went unreported.
-    m_clipboardOffer.reset();
     if (!FrameBranch(m_paste, [](QPlainTextEdit& memo) { memo.paste(); }))
         return;
     const std::optional<QImage> picture = ReadPastedPicture();

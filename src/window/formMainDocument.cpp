@@ -1,3 +1,4 @@
+#include "clipboardFormats.h"
 #include "formMain.h"
 #include "frameClipboard.h"
 #include "importPage.h"
@@ -98,18 +99,13 @@ void TfrmMain::Exit1Click() {
 }
 
 bool TfrmMain::EmptyOwnClipboard() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard->mimeData();
-    if (data == nullptr)
-        return false;
     // Only frames or pictures this program put there are taken away; what other
-    // programs left on the clipboard stays. One question for the list: a program
-    // that holds the clipboard and has stopped answering is waited for once.
-    const QStringList formats = data->formats();
-    if (!formats.contains(QLatin1String(FrameClipboardFormat)) &&
-        !formats.contains(QLatin1String(PixelClipboardFormat)))
+    // programs left on the clipboard stays.
+    TClipboardFormats& formats = TClipboardFormats::Instance();
+    if (!formats.Has(QLatin1String(FrameClipboardFormat)) &&
+        !formats.Has(QLatin1String(PixelClipboardFormat)))
         return false;
-    clipboard->clear();
+    QGuiApplication::clipboard()->clear();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "frameCommands.h"
 
+#include "clipboardFormats.h"
 #include "document.h"
 #include "frameCommandsHost.h"
 #include "localFiles.h"
@@ -122,7 +123,9 @@ void TFrameCommands::RunShortcut(QAction* item) {
 
 void TFrameCommands::Animation1Click() {
     EnableFrameItems();
-    m_pasteFrame->setEnabled(m_clipboard.HasFrames());
+    // Asked once per change of the clipboard, whoever asks first.
+    m_pasteFrame->setEnabled(
+        TClipboardFormats::Instance().Has(QLatin1String(FrameClipboardFormat)));
 }
 
 void TFrameCommands::EnableFrameItems() {

@@ -348,12 +348,15 @@ TEST_F(X11Clipboard, EditingDoesNotWaitForAProgramThatHoldsTheClipboardAndHangs)
     ASSERT_TRUE(SpinUntil([&changed] { return changed; }));
     EXPECT_LT(timer.elapsed(), 8000) << "the window asked more than once";
 
-    // Drawing, undoing, switching frames and deleting one by its key do not ask again.
+    // Drawing, undoing, switching frames, deleting one by its key and opening
+    // the menus do not ask again.
     timer.restart();
     w.Drag({{1, 1}, {5, 1}});
     w.Key(Qt::Key_Z, Qt::ControlModifier);
     w.Window().SetCurFrame(0);
     w.Key(Qt::Key_Delete);
+    emit w.Window().findChild<QMenu*>("Edit1")->aboutToShow();
+    emit w.Window().findChild<QMenu*>("Animation1")->aboutToShow();
     EXPECT_LT(timer.elapsed(), 2000) << "editing waited for the stopped program";
     EXPECT_EQ(w.Window().Animation().FrameCount(), 2);
     EXPECT_FALSE(w.Action("Paste1")->isEnabled());
