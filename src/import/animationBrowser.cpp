@@ -78,6 +78,18 @@ void TAnimationBrowser::Restart() {
     m_endError = m_ended ? m_source->Error() : QString();
 }
 
+void TAnimationBrowser::JumpTowards(int position) {
+    const qint64 target = PositionMs(position) - m_origin;
+    m_recent.clear();
+    m_recentBytes = 0;
+    m_ended = false;
+    m_endError.clear();
+    // A container that lands after the moment would skip the frames shown
+    // before it: then the clip is read from its start instead.
+    if (!m_source->SeekNear(target) || !ReadNext() || m_recent.back().StartMs - m_origin > target)
+        Restart();
+}
+
 bool TAnimationBrowser::ReadNext() {
     if (m_ended)
         return false;
@@ -110,8 +122,14 @@ QImage TAnimationBrowser::PictureAt(int position) {
         const auto onShow = [&](const TSourceFrame& frame) {
             return m_timing.ShownAt(frame.StartMs - m_origin, position);
         };
-        // Further back than the frames kept: the source reads only forwards.
-        if (!m_recent.empty() && FirstRecent() > 0 && !onShow(m_recent.front()))
+        // Further back than the frames kept, or far ahead: a clip that can seek
+        // jumps near the tick; otherwise the source reads only forwards.
+        const bool behind = !m_recent.empty() && FirstRecent() > 0 && !onShow(m_recent.front());
+        const bool farAhead =
+            !m_recent.empty() && PositionMs(position) - m_recent.back().StartMs > SeekAheadMs;
+        if ((behind || farAhead) && m_read > 0 && m_source->CanSeek())
+            JumpTowards(position);
+        else if (behind)
             Restart();
         while ((m_recent.empty() || onShow(m_recent.back())) && ReadNext()) {
         }

@@ -61,6 +61,9 @@ public:
 private:
     bool ReadNext();
     void Restart();
+    // A clip's long jump: reading goes on from a key frame at or before the
+    // tick's moment, or from the start when the clip cannot land there.
+    void JumpTowards(int position);
     int Clamp(int position) const;
 
     std::unique_ptr<IAnimationSource> m_source;
@@ -75,6 +78,9 @@ private:
     // no second pass; bounded in memory. The last one is frame m_read - 1.
     static constexpr qint64 RecentBytes = qint64{64} * 1024 * 1024;
     static constexpr std::size_t RecentFrames = 100;
+    // Further ahead than this a clip seeks rather than decoding every frame
+    // on the way: about the distance between key frames of common clips.
+    static constexpr qint64 SeekAheadMs = 2000;
     int FirstRecent() const { return m_read - static_cast<int>(m_recent.size()); }
     std::deque<TSourceFrame> m_recent;
     qint64 m_recentBytes = 0;

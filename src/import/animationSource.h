@@ -43,6 +43,16 @@ public:
     virtual int FramesRead() const = 0;
     // Back to the first frame, for another pass (the preview slider).
     virtual bool Rewind() = 0;
+    // Whether SeekNear may be tried: the preview slider's long jumps in a clip,
+    // which reading forwards would take seconds to make.
+    virtual bool CanSeek() const { return false; }
+    // Goes on reading from a frame that starts at or before ms (a clip's key
+    // frame), its times still counted from the first frame. False when it
+    // could not; then only Rewind brings the source back to a known place.
+    virtual bool SeekNear(qint64 ms) {
+        (void)ms;
+        return false;
+    }
 };
 
 } // namespace vistrel

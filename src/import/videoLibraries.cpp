@@ -69,6 +69,7 @@ VISTREL_ON_DEMAND(VISTREL_AVCODEC, void, av_packet_unref, (AVPacket * pkt), pkt)
 VISTREL_ON_DEMAND(VISTREL_AVCODEC, AVCodecContext*, avcodec_alloc_context3, (const AVCodec* codec),
                   codec)
 VISTREL_ON_DEMAND(VISTREL_AVCODEC, void, avcodec_free_context, (AVCodecContext * *avctx), avctx)
+VISTREL_ON_DEMAND(VISTREL_AVCODEC, void, avcodec_flush_buffers, (AVCodecContext * avctx), avctx)
 VISTREL_ON_DEMAND(VISTREL_AVCODEC, int, avcodec_open2,
                   (AVCodecContext * avctx, const AVCodec* codec, AVDictionary** options), avctx,
                   codec, options)
@@ -85,6 +86,9 @@ VISTREL_ON_DEMAND(VISTREL_AVFORMAT, int, av_find_best_stream,
                   ic, type, wanted_stream_nb, related_stream, decoder_ret, flags)
 VISTREL_ON_DEMAND(VISTREL_AVFORMAT, int, av_read_frame, (AVFormatContext * s, AVPacket* pkt), s,
                   pkt)
+VISTREL_ON_DEMAND(VISTREL_AVFORMAT, int, av_seek_frame,
+                  (AVFormatContext * s, int stream_index, int64_t timestamp, int flags), s,
+                  stream_index, timestamp, flags)
 VISTREL_ON_DEMAND(VISTREL_AVFORMAT, uint8_t*, av_stream_get_side_data,
                   (const AVStream* stream, enum AVPacketSideDataType type, size_t* size), stream,
                   type, size)

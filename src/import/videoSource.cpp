@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -164,6 +165,8 @@ struct TVideoSource::TState {
     QString Error;
     int Read = 0;
     int Packets = 0;                      // of the video stream, demuxed
+    bool Sought = false;                  // Packets no longer counts from the start
+    bool Untimed = false;                 // a frame came without a time: its place was guessed
     std::int64_t Origin = AV_NOPTS_VALUE; // the first frame's timestamp
     std::int64_t LastTimestamp = AV_NOPTS_VALUE;
     std::int64_t LastStep = 0;
@@ -181,6 +184,7 @@ struct TVideoSource::TState {
         Error.clear();
         Read = 0;
         Packets = 0;
+        Sought = false;
         LastTimestamp = AV_NOPTS_VALUE;
         LastStep = 0;
         av_frame_unref(Ahead.get());
@@ -196,8 +200,10 @@ struct TVideoSource::TState {
     // before the last, so no duration comes out negative.
     std::int64_t Timestamp(const AVFrame& frame) {
         std::int64_t timestamp = frame.best_effort_timestamp;
-        if (timestamp == AV_NOPTS_VALUE)
+        if (timestamp == AV_NOPTS_VALUE) {
             timestamp = LastTimestamp == AV_NOPTS_VALUE ? 0 : LastTimestamp + LastStep;
+            Untimed = true;
+        }
         if (Origin == AV_NOPTS_VALUE)
             Origin = timestamp;
         if (LastTimestamp != AV_NOPTS_VALUE && timestamp < LastTimestamp)
@@ -240,7 +246,7 @@ struct TVideoSource::TState {
                     PendingError = FfmpegWords(demuxed);
                 else if (Format->pb && Format->pb->error < 0)
                     PendingError = FfmpegWords(Format->pb->error);
-                else if (Frames > 0 && Packets < Frames)
+                else if (Frames > 0 && !Sought && Packets < Frames)
                     // The index lists frames whose data is not in the file.
                     PendingError = QStringLiteral("the file ends before %1 of its %2 frames")
                                        .arg(Frames - Packets)
@@ -346,6 +352,7 @@ QString TVideoSource::TState::OpenStream() {
     Scaler.reset();
     ScalerSet = nullptr;
     Origin = AV_NOPTS_VALUE;
+    Untimed = false;
     if (!File.seek(0))
         return QStringLiteral("the file cannot be read from its start");
 
@@ -524,6 +531,28 @@ bool TVideoSource::Rewind() {
         state.Error = QStringLiteral("the clip cannot be read again: %1").arg(why);
         return false;
     }
+    return true;
+}
+
+bool TVideoSource::CanSeek() const {
+    const TState& state = *State;
+    // Times count from the first frame's: until it is read there is nothing
+    // to count from. A guessed time after a seek would be a guess from nothing.
+    return state.Origin != AV_NOPTS_VALUE && !state.Untimed && state.Format && state.Decoder &&
+           !(state.Format->iformat->flags & AVFMT_NOTIMESTAMPS);
+}
+
+bool TVideoSource::SeekNear(qint64 ms) {
+    TState& state = *State;
+    if (!CanSeek())
+        return false;
+    const std::int64_t target =
+        state.Origin + av_rescale_q(std::max<qint64>(ms, 0), AVRational{1, 1000}, state.TimeBase);
+    if (av_seek_frame(state.Format.get(), state.StreamIndex, target, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    avcodec_flush_buffers(state.Decoder.get());
+    state.Reset();
+    state.Sought = true;
     return true;
 }
 

@@ -24,6 +24,13 @@ public:
     QString Error() const override;
     int FramesRead() const override;
     bool Rewind() override;
+    // Once the first frame has given the times an origin, and only while every
+    // frame read came with a time of its own.
+    bool CanSeek() const override;
+    // Seeks the demuxer to the key frame at or before ms; a container that
+    // lands after it (an MPEG transport stream may) shows in the next frame's
+    // time, which the caller checks.
+    bool SeekNear(qint64 ms) override;
 
 private:
     friend std::unique_ptr<IAnimationSource> OpenVideoSource(const QString& fileName,

@@ -280,6 +280,18 @@ def write_stepping():
                     os.path.join(HERE, "walkingBlock.mkv")], check=True)
 
 
+def write_long_clip():
+    """longSquare.mp4: 30 s of a black square crossing white at 10 frames a
+    second, H.264 with a key frame every second and no frame out of order, for
+    the preview slider's seeks."""
+    graph = ("color=c=white:s=64x48:r=10:d=30[bg];color=c=black:s=8x8:r=10:d=30[sq];"
+             "[bg][sq]overlay=x='mod(t*20,56)':y='mod(t*7,40)'")
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", graph, "-c:v", "libx264",
+                    "-preset", "veryslow", "-g", "10", "-keyint_min", "10", "-sc_threshold", "0",
+                    "-bf", "0", "-pix_fmt", "yuv420p", "-fflags", "+bitexact", "-map_metadata",
+                    "-1", os.path.join(HERE, "longSquare.mp4")], check=True)
+
+
 if __name__ == "__main__":
     write("four-frames.gif", gif(FRAMES))
     write("four-frames.apng", apng(FRAMES))
@@ -305,6 +317,7 @@ if __name__ == "__main__":
         webp_bytes = f.read()
     write("cut-in-last-frame.webp", webp_bytes[:len(webp_bytes) - 20], SEEDS)
     write_stepping()
+    write_long_clip()
     # Many colours, and later frames kept only where they change.
     for name in ["walkingBlock.gif", "walkingBlock.apng", "walkingBlock.webp"]:
         with open(os.path.join(HERE, name), "rb") as f:

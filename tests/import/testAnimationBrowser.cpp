@@ -138,7 +138,13 @@ namespace {
 // red, counting how it is read.
 class TCountingSource final : public IAnimationSource {
 public:
-    explicit TCountingSource(bool sampled) : m_sampled(sampled) {}
+    // How a clip's seek lands: on the key frame before the moment (every tenth
+    // frame is one), on the key frame after it, as some containers do, or not
+    // at all.
+    enum class Seeking { None, KeyFrameBefore, KeyFrameAfter };
+
+    explicit TCountingSource(bool sampled, Seeking seeking = Seeking::None)
+        : m_sampled(sampled), m_seeking(seeking) {}
     static constexpr int Frames = 300;
 
     int FrameCount() const override { return m_sampled ? -1 : Frames; }
@@ -163,6 +169,13 @@ public:
         ++rewinds;
         return true;
     }
+    bool CanSeek() const override { return m_seeking != Seeking::None; }
+    bool SeekNear(qint64 ms) override {
+        ++seeks;
+        const int before = static_cast<int>(ms / 100) / 10 * 10;
+        m_next = std::min(m_seeking == Seeking::KeyFrameAfter ? before + 10 : before, Frames - 1);
+        return true;
+    }
 
     static QImage Picture(int k) {
         QImage picture(1, 1, QImage::Format_RGB32);
@@ -172,9 +185,11 @@ public:
 
     int reads = 0;
     int rewinds = 0;
+    int seeks = 0;
 
 private:
     bool m_sampled;
+    Seeking m_seeking;
     int m_next = 0;
 };
 
@@ -207,5 +222,37 @@ TEST(AnAnimationBrowser, ReadsForwardAndStartsOverOnlyWhenGoingBackBeyondWhatItK
         EXPECT_TRUE(shows(299));
         EXPECT_TRUE(shows(0));
         EXPECT_EQ(source.rewinds, 2);
+    }
+}
+
+// A long jump in a clip that can seek reads from the key frame before the tick,
+// not every frame on the way, backwards too. A clip whose seek lands after the
+// tick is read from its start instead: the right frame shows either way.
+TEST(AnAnimationBrowser, JumpsFarInAClipBySeekingNearTheTick) {
+    using Seeking = TCountingSource::Seeking;
+    for (const Seeking seeking : {Seeking::KeyFrameBefore, Seeking::KeyFrameAfter}) {
+        const bool lands = seeking == Seeking::KeyFrameBefore;
+        SCOPED_TRACE(lands ? "lands before" : "lands after");
+        auto owned = std::make_unique<TCountingSource>(true, seeking);
+        TCountingSource& source = *owned;
+        TAnimationBrowser browser(std::move(owned), 10); // a tick is a frame
+        const auto shows = [&](int position) {
+            return browser.PictureAt(position) == TCountingSource::Picture(position);
+        };
+        ASSERT_TRUE(shows(0));
+        int reads = source.reads;
+        for (const int p : {255, 120, 299, 3, 187}) {
+            ASSERT_TRUE(shows(p)) << p;
+            if (lands) {
+                EXPECT_LE(source.reads - reads, 11) << p; // from the key frame, one ahead
+            }
+            reads = source.reads;
+        }
+        // A step back among the frames kept, and a short step ahead, need no seek.
+        const int seeks = source.seeks;
+        EXPECT_TRUE(shows(185));
+        EXPECT_TRUE(shows(200));
+        EXPECT_EQ(source.seeks, seeks);
+        EXPECT_EQ(source.rewinds == 0, lands);
     }
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTransform>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -182,6 +183,49 @@ TEST(VideoSource, RewindStartsOverFromTheFirstFrame) {
             }
         }
     }
+}
+
+// The preview slider's long jumps: a seek goes on from the key frame at or
+// before the moment (one a second in this clip), with the times and pictures
+// that reading from the start gives, to a clean end.
+TEST(VideoSource, SeeksToTheKeyFrameBeforeAMomentAndReadsOnAsFromTheStart) {
+    const QString clip = QStringLiteral(VISTREL_TEST_DATA "/longSquare.mp4");
+    QString reason;
+    const auto whole = OpenVideoSource(clip, &reason);
+    ASSERT_TRUE(whole) << reason.toStdString();
+    std::vector<TSourceFrame> frames;
+    TSourceFrame frame;
+    while (whole->Next(frame))
+        frames.push_back(frame);
+    ASSERT_EQ(frames.size(), 300u);
+
+    const auto source = OpenVideoSource(clip, &reason);
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->CanSeek()) << "times have no origin before the first frame";
+    ASSERT_TRUE(source->Next(frame));
+    ASSERT_TRUE(source->CanSeek());
+    for (const qint64 ms : {25350, 12000, 29990, 0, 7049}) {
+        SCOPED_TRACE(ms);
+        ASSERT_TRUE(source->SeekNear(ms));
+        ASSERT_TRUE(source->Next(frame));
+        EXPECT_LE(frame.StartMs, ms);
+        EXPECT_GT(frame.StartMs, ms - 1000);
+        auto same = std::find_if(frames.begin(), frames.end(), [&](const TSourceFrame& each) {
+            return each.StartMs == frame.StartMs;
+        });
+        ASSERT_NE(same, frames.end());
+        for (int i = 0; i < 12 && same != frames.end(); ++i, ++same) {
+            if (i > 0) {
+                ASSERT_TRUE(source->Next(frame));
+            }
+            EXPECT_EQ(frame.StartMs, same->StartMs);
+            EXPECT_EQ(frame.Picture, same->Picture) << "at " << same->StartMs << " ms";
+        }
+    }
+    ASSERT_TRUE(source->SeekNear(29900));
+    while (source->Next(frame)) {
+    }
+    EXPECT_TRUE(source->Error().isEmpty()) << source->Error().toStdString();
 }
 
 TEST(VideoSource, ACutShortClipGivesTheFramesBeforeTheCutThenAnError) {
