@@ -1,7 +1,8 @@
 // Any bytes as a video clip: the reader either refuses them with a reason or
 // gives frames of the clip's one size in the import layout, later frames never
 // earlier than those before, and a reason whenever it stops on a fault. Read
-// again after Rewind, the first frame is the same.
+// again after Rewind, the first frame comes at the same time; after a seek, the frames
+// keep the size, the layout and their order.
 
 #include "fuzzChecks.h"
 #include "videoSource.h"
@@ -65,10 +66,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(!ended || source->FramesRead() > 0 || !source->Error().isEmpty(),
             "a clip with no frames and no reason");
 
+    // Its time and size, not its dots: the decoder runs on several threads, and
+    // how it hides the faults of a damaged frame may differ from run to run.
     if (source->FramesRead() > 0 && source->Rewind()) {
         TSourceFrame again;
-        Require(source->Next(again) && again.Picture == first.Picture,
+        Require(source->Next(again) && again.StartMs == first.StartMs &&
+                    again.Picture.size() == first.Picture.size(),
                 "the first frame differs after Rewind");
+    }
+    // The preview slider's long jumps: what a seek lands on is read as any
+    // frame is, and the seek is said to have failed rather than leave the
+    // reader somewhere unknown.
+    if (source->CanSeek() && source->SeekNear(previousStart / 2)) {
+        qint64 start = 0;
+        TSourceFrame frame;
+        for (int i = 0; i < 8 && source->Next(frame); ++i) {
+            CheckFrame(*source, frame, start);
+            start = frame.StartMs;
+        }
     }
     return 0;
 }

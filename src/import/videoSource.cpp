@@ -170,6 +170,9 @@ struct TVideoSource::TState {
     std::int64_t Origin = AV_NOPTS_VALUE; // the first frame's timestamp
     std::int64_t LastTimestamp = AV_NOPTS_VALUE;
     std::int64_t LastStep = 0;
+    // After a seek: no frame is placed before the first frame of the clip, as
+    // none is when it is read from its start.
+    std::int64_t Floor = AV_NOPTS_VALUE;
     // One frame at the stream's average rate, for a last frame that gives no
     // duration of its own.
     std::int64_t RateStep = 0;
@@ -187,6 +190,7 @@ struct TVideoSource::TState {
         Sought = false;
         LastTimestamp = AV_NOPTS_VALUE;
         LastStep = 0;
+        Floor = AV_NOPTS_VALUE;
         av_frame_unref(Ahead.get());
         av_frame_unref(Current.get());
     }
@@ -206,6 +210,8 @@ struct TVideoSource::TState {
         }
         if (Origin == AV_NOPTS_VALUE)
             Origin = timestamp;
+        if (Floor != AV_NOPTS_VALUE && timestamp < Floor)
+            timestamp = Floor;
         if (LastTimestamp != AV_NOPTS_VALUE && timestamp < LastTimestamp)
             timestamp = LastTimestamp;
         if (LastTimestamp != AV_NOPTS_VALUE && timestamp > LastTimestamp)
@@ -553,6 +559,7 @@ bool TVideoSource::SeekNear(qint64 ms) {
     avcodec_flush_buffers(state.Decoder.get());
     state.Reset();
     state.Sought = true;
+    state.Floor = state.Origin;
     return true;
 }
 
