@@ -8,7 +8,9 @@
 namespace vistrel {
 
 TClipboardFormats& TClipboardFormats::Instance() {
-    // Owned by the application, which owns the clipboard it watches.
+    // Owned by the application, which owns the clipboard it watches; there is
+    // one only in a program with a GUI.
+    Q_ASSERT(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
     static QPointer<TClipboardFormats> instance;
     if (instance.isNull())
         instance = new TClipboardFormats(QGuiApplication::instance());

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 namespace vistrel {
 
@@ -137,7 +138,13 @@ void TFrameEditor::WatchClipboard() {
 }
 
 bool TFrameEditor::TextOnClipboard() const {
-    return TClipboardFormats::Instance().Has(QStringLiteral("text/plain"));
+    // As the memo's own paste takes it: plain text in any character set, or
+    // the names of copied files.
+    const QStringList& formats = TClipboardFormats::Instance().Formats();
+    return std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+        return format.startsWith(QLatin1String("text/plain")) ||
+               format == QLatin1String("text/uri-list");
+    });
 }
 
 bool TFrameEditor::CanPastePixels() const {

@@ -80,14 +80,36 @@ void TAnimationBrowser::Restart() {
 
 void TAnimationBrowser::JumpTowards(int position) {
     const qint64 target = PositionMs(position) - m_origin;
-    m_recent.clear();
-    m_recentBytes = 0;
-    m_ended = false;
-    m_endError.clear();
-    // A container that lands after the moment would skip the frames shown
-    // before it: then the clip is read from its start instead.
-    if (!m_source->SeekNear(target) || !ReadNext() || m_recent.back().StartMs - m_origin > target)
-        Restart();
+    // MPEG streams and open groups of pictures may land on the key frame after
+    // the moment, which would skip the frames shown before it: asked again
+    // further back, they land before it.
+    for (const qint64 back : {0, 1000, 2000, 4000, 8000}) {
+        const qint64 moment = std::max<qint64>(target - back, 0);
+        m_recent.clear();
+        m_recentBytes = 0;
+        m_ended = false;
+        m_endError.clear();
+        if (!m_source->SeekNear(moment)) {
+            m_seekFails = true;
+            break;
+        }
+        // Nothing after the landing (it was past the last key frame) is a late
+        // landing too; a landing on a frame without a time of its own cannot
+        // be placed at all.
+        const bool read = ReadNext();
+        if (!m_source->CanSeek()) {
+            m_seekFails = true;
+            break;
+        }
+        if (read && m_recent.back().StartMs - m_origin <= target)
+            return;
+        // Near the start, reading from it is as quick.
+        if (moment == 0)
+            break;
+        if (back == 8000)
+            m_seekFails = true;
+    }
+    Restart();
 }
 
 bool TAnimationBrowser::ReadNext() {
@@ -125,9 +147,10 @@ QImage TAnimationBrowser::PictureAt(int position) {
         // Further back than the frames kept, or far ahead: a clip that can seek
         // jumps near the tick; otherwise the source reads only forwards.
         const bool behind = !m_recent.empty() && FirstRecent() > 0 && !onShow(m_recent.front());
-        const bool farAhead =
-            !m_recent.empty() && PositionMs(position) - m_recent.back().StartMs > SeekAheadMs;
-        if ((behind || farAhead) && m_read > 0 && m_source->CanSeek())
+        // Past a clip's last frame there is nothing further to reach.
+        const bool farAhead = !m_recent.empty() && !m_ended &&
+                              PositionMs(position) - m_recent.back().StartMs > SeekAheadMs;
+        if ((behind || farAhead) && m_read > 0 && !m_seekFails && m_source->CanSeek())
             JumpTowards(position);
         else if (behind)
             Restart();

@@ -62,7 +62,8 @@ private:
     bool ReadNext();
     void Restart();
     // A clip's long jump: reading goes on from a key frame at or before the
-    // tick's moment, or from the start when the clip cannot land there.
+    // tick's moment, or from the start when the clip cannot land there; a clip
+    // that cannot land at all is read forwards from then on.
     void JumpTowards(int position);
     int Clamp(int position) const;
 
@@ -89,6 +90,8 @@ private:
     QString m_endError;
     // Where a clip's tick 0 lies: its first frame's start.
     qint64 m_origin = 0;
+    // A clip whose seeks cannot be trusted is read forwards only.
+    bool m_seekFails = false;
     // Each frame's start, as far as the frames were read.
     std::vector<qint64> m_starts;
 };

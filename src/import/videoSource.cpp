@@ -204,10 +204,12 @@ struct TVideoSource::TState {
     // before the last, so no duration comes out negative.
     std::int64_t Timestamp(const AVFrame& frame) {
         std::int64_t timestamp = frame.best_effort_timestamp;
-        if (timestamp == AV_NOPTS_VALUE) {
-            timestamp = LastTimestamp == AV_NOPTS_VALUE ? 0 : LastTimestamp + LastStep;
+        // A frame whose stream gave it no time of its own is placed by a guess
+        // from the frames before it, which a seek would guess differently.
+        if (frame.pts == AV_NOPTS_VALUE)
             Untimed = true;
-        }
+        if (timestamp == AV_NOPTS_VALUE)
+            timestamp = LastTimestamp == AV_NOPTS_VALUE ? 0 : LastTimestamp + LastStep;
         if (Origin == AV_NOPTS_VALUE)
             Origin = timestamp;
         if (Floor != AV_NOPTS_VALUE && timestamp < Floor)

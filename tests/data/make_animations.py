@@ -284,12 +284,33 @@ def write_long_clip():
     """longSquare.mp4: 30 s of a black square crossing white at 10 frames a
     second, H.264 with a key frame every second and no frame out of order, for
     the preview slider's seeks."""
-    graph = ("color=c=white:s=64x48:r=10:d=30[bg];color=c=black:s=8x8:r=10:d=30[sq];"
-             "[bg][sq]overlay=x='mod(t*20,56)':y='mod(t*7,40)'")
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", graph, "-c:v", "libx264",
-                    "-preset", "veryslow", "-g", "10", "-keyint_min", "10", "-sc_threshold", "0",
-                    "-bf", "0", "-pix_fmt", "yuv420p", "-fflags", "+bitexact", "-map_metadata",
-                    "-1", os.path.join(HERE, "longSquare.mp4")], check=True)
+    clip("longSquare.mp4", 10, 30, ["-c:v", "libx264", "-preset", "veryslow", "-g", "10",
+                                    "-keyint_min", "10", "-sc_threshold", "0", "-bf", "0",
+                                    "-pix_fmt", "yuv420p"])
+
+
+def clip(name, rate, seconds, codec):
+    """A black square crossing white, in the given codec and container."""
+    graph = ("color=c=white:s=64x48:r={r}:d={d}[bg];color=c=black:s=8x8:r={r}:d={d}[sq];"
+             "[bg][sq]overlay=x='mod(t*20,56)':y='mod(t*7,40)'").format(r=rate, d=seconds)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", graph] + codec +
+                   ["-fflags", "+bitexact", "-map_metadata", "-1", os.path.join(HERE, name)],
+                   check=True)
+
+
+def write_seek_clips():
+    """12 s clips whose seeks land awkwardly: after the moment (an open group of
+    pictures, MPEG streams) or on a key frame without a time (B-frames in AVI,
+    an MPEG program stream)."""
+    clip("openGop.mp4", 25, 12, ["-c:v", "libx264", "-preset", "veryslow", "-x264-params",
+                                 "open_gop=1:keyint=25:min-keyint=25:scenecut=0", "-bf", "3",
+                                 "-pix_fmt", "yuv420p"])
+    clip("squareStream.ts", 25, 12, ["-c:v", "libx264", "-preset", "veryslow", "-g", "25",
+                                     "-keyint_min", "25", "-sc_threshold", "0", "-pix_fmt",
+                                     "yuv420p", "-f", "mpegts"])
+    clip("squareProgram.mpg", 25, 12, ["-c:v", "mpeg2video", "-g", "12", "-bf", "2", "-q:v", "4",
+                                       "-f", "vob"])
+    clip("bFrames.avi", 25, 12, ["-c:v", "mpeg4", "-g", "25", "-bf", "2", "-q:v", "4"])
 
 
 if __name__ == "__main__":
@@ -318,6 +339,7 @@ if __name__ == "__main__":
     write("cut-in-last-frame.webp", webp_bytes[:len(webp_bytes) - 20], SEEDS)
     write_stepping()
     write_long_clip()
+    write_seek_clips()
     # Many colours, and later frames kept only where they change.
     for name in ["walkingBlock.gif", "walkingBlock.apng", "walkingBlock.webp"]:
         with open(os.path.join(HERE, name), "rb") as f:

@@ -163,6 +163,13 @@ TEST(FrameEditor, TheEditMenuFollowsTheSelectionAndTheClipboard) {
     e.E().Undo1Click();
     EXPECT_EQ(e.memo->toPlainText(), QStringLiteral("draw_frame 1"));
     EXPECT_EQ(e.Work().pixel(0, 0), Black);
+    // Its Paste takes text in any character set and copied files' names, not pictures.
+    const std::pair<const char*, bool> offers[] = {
+        {"text/plain;charset=utf-8", true}, {"text/uri-list", true}, {"image/png", false}};
+    for (const auto& [format, pastes] : offers) {
+        Editor::Offer(QString::fromLatin1(format), "file:///tmp/a.txt");
+        EXPECT_EQ(e.Enabled("Paste1"), pastes) << format;
+    }
 }
 
 TEST(FrameEditor, ClearSelectionAfterAMoveKeepsThePictureThatLayUnderIt) {

@@ -4,6 +4,8 @@
 #include "unitImportFrame.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
+#include <random>
 #include <vector>
 
 using namespace vistrel;
@@ -227,7 +229,8 @@ TEST(AnAnimationBrowser, ReadsForwardAndStartsOverOnlyWhenGoingBackBeyondWhatItK
 
 // A long jump in a clip that can seek reads from the key frame before the tick,
 // not every frame on the way, backwards too. A clip whose seek lands after the
-// tick is read from its start instead: the right frame shows either way.
+// tick is asked again further back, and near its start read from the start:
+// the right frame shows either way.
 TEST(AnAnimationBrowser, JumpsFarInAClipBySeekingNearTheTick) {
     using Seeking = TCountingSource::Seeking;
     for (const Seeking seeking : {Seeking::KeyFrameBefore, Seeking::KeyFrameAfter}) {
@@ -255,4 +258,67 @@ TEST(AnAnimationBrowser, JumpsFarInAClipBySeekingNearTheTick) {
         EXPECT_EQ(source.seeks, seeks);
         EXPECT_EQ(source.rewinds == 0, lands);
     }
+}
+
+// Whatever order the slider visits a clip's ticks in, each shows the picture
+// that reading the clip from its start shows there: a seek that lands after
+// the moment (an open group of pictures, MPEG streams) or on a key frame
+// without a time (B-frames in AVI, an MPEG program stream) does not show
+// another frame.
+TEST(AnAnimationBrowser, ShowsEachTickOfAClipAsReadingFromTheStartDoesInAnyOrder) {
+    for (const char* name :
+         {"longSquare.mp4", "openGop.mp4", "squareStream.ts", "squareProgram.mpg", "bFrames.avi"}) {
+        SCOPED_TRACE(name);
+        const auto forward = Browse(name, 10);
+        const auto jumping = Browse(name, 10);
+        ASSERT_TRUE(forward && jumping);
+        ASSERT_GE(forward->Positions(), 100);
+        std::vector<QImage> pictures;
+        for (int p = 0; p < forward->Positions(); ++p)
+            pictures.push_back(forward->PictureAt(p));
+        std::vector<int> order(pictures.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), std::mt19937(26));
+        for (const int p : order)
+            ASSERT_EQ(jumping->PictureAt(p), pictures[static_cast<std::size_t>(p)]) << "tick " << p;
+    }
+}
+
+// An MPEG stream's seeks land on the key frame after the moment; asked again
+// further back they land before it, so a long jump never reads the clip from
+// its start.
+TEST(AnAnimationBrowser, JumpsFarInAnMpegStreamWithoutReadingItFromTheStart) {
+    class TRewindCounter final : public IAnimationSource {
+    public:
+        explicit TRewindCounter(std::unique_ptr<IAnimationSource> source)
+            : m_source(std::move(source)) {}
+        int FrameCount() const override { return m_source->FrameCount(); }
+        qint64 LengthMs() const override { return m_source->LengthMs(); }
+        int LoopCount() const override { return m_source->LoopCount(); }
+        QSize Size() const override { return m_source->Size(); }
+        bool Sampled() const override { return m_source->Sampled(); }
+        bool Next(TSourceFrame& frame) override { return m_source->Next(frame); }
+        QString Error() const override { return m_source->Error(); }
+        int FramesRead() const override { return m_source->FramesRead(); }
+        bool Rewind() override {
+            ++rewinds;
+            return m_source->Rewind();
+        }
+        bool CanSeek() const override { return m_source->CanSeek(); }
+        bool SeekNear(qint64 ms) override { return m_source->SeekNear(ms); }
+        int rewinds = 0;
+
+    private:
+        std::unique_ptr<IAnimationSource> m_source;
+    };
+    QString reason;
+    auto source = OpenAnimationSource(DataFile("squareStream.ts"), false, &reason);
+    ASSERT_TRUE(source) << reason.toStdString();
+    auto owned = std::make_unique<TRewindCounter>(std::move(source));
+    TRewindCounter& counter = *owned;
+    TAnimationBrowser browser(std::move(owned), 10);
+    const auto forward = Browse("squareStream.ts", 10);
+    for (const int p : {10, 88, 115, 40, 97})
+        EXPECT_EQ(browser.PictureAt(p), forward->PictureAt(p)) << "tick " << p;
+    EXPECT_EQ(counter.rewinds, 0);
 }
