@@ -70,9 +70,13 @@ int TAnimationBrowser::Clamp(int position) const {
     return std::clamp(position, 0, m_positions - 1);
 }
 
-void TAnimationBrowser::Restart() {
+void TAnimationBrowser::ForgetRecent() {
     m_recent.clear();
     m_recentBytes = 0;
+}
+
+void TAnimationBrowser::Restart() {
+    ForgetRecent();
     m_read = 0;
     m_ended = !m_source->Rewind();
     m_endError = m_ended ? m_source->Error() : QString();
@@ -85,30 +89,28 @@ void TAnimationBrowser::JumpTowards(int position) {
     // further back, they land before it.
     for (const qint64 back : {0, 1000, 2000, 4000, 8000}) {
         const qint64 moment = std::max<qint64>(target - back, 0);
-        m_recent.clear();
-        m_recentBytes = 0;
+        ForgetRecent();
         m_ended = false;
         m_endError.clear();
-        if (!m_source->SeekNear(moment)) {
-            m_seekFails = true;
+        if (!m_source->SeekNear(moment))
             break;
-        }
         // Nothing after the landing (it was past the last key frame) is a late
         // landing too; a landing on a frame without a time of its own cannot
         // be placed at all.
         const bool read = ReadNext();
-        if (!m_source->CanSeek()) {
-            m_seekFails = true;
+        if (!m_source->CanSeek())
             break;
-        }
         if (read && m_recent.back().StartMs - m_origin <= target)
             return;
         // Near the start, reading from it is as quick.
-        if (moment == 0)
-            break;
-        if (back == 8000)
-            m_seekFails = true;
+        if (moment == 0) {
+            Restart();
+            return;
+        }
     }
+    // A seek that failed, could not be placed, or still landed late this far
+    // back: the clip is read from its start, and forwards from then on.
+    m_seekFails = true;
     Restart();
 }
 

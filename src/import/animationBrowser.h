@@ -60,6 +60,8 @@ public:
 
 private:
     bool ReadNext();
+    // Drops the frames kept for stepping back.
+    void ForgetRecent();
     void Restart();
     // A clip's long jump: reading goes on from a key frame at or before the
     // tick's moment, or from the start when the clip cannot land there; a clip
