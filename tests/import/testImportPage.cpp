@@ -47,6 +47,10 @@ protected:
     bool Loads(const QImage& picture) {
         return page.ImportPicture(WritePicture("picture.png", picture));
     }
+    // The slider's picture, read on the preview's thread, has come.
+    void Settle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page.PreviewBusy(); }, 20000));
+    }
 
     QTemporaryDir folder;
     FakeImportHost host;
@@ -368,12 +372,14 @@ TEST_F(ImportPage, AMovingPictureShowsItsControlsAndInsertAllHandsOverThePartTak
     ASSERT_TRUE(bar && insertAll);
     const QString gif = QStringLiteral(VISTREL_TEST_DATA "/four-frames.gif");
     ASSERT_TRUE(page.ImportPicture(gif));
+    Settle();
     EXPECT_EQ(host.importPageShown, 1);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(page.findChild<QLabel*>("lblImportLength")->text(), "4 frames, 0.5 s");
     auto* slider = page.findChild<QSlider*>("sldImportFrame");
     EXPECT_EQ(slider->maximum(), 3);
     slider->setValue(3);
+    Settle();
     EXPECT_EQ(page.findChild<QLabel*>("lblImportPosition")->text(), "frame 4, 0.30 s");
     page.findChild<QPushButton*>("btnImportSetEnd")->click();
     slider->setValue(1);
