@@ -71,6 +71,7 @@ void TPreviewDecoder::Overtake() {
 }
 
 void TPreviewDecoder::Read(std::unique_ptr<TAnimationBrowser> reader) {
+    m_reading = reader != nullptr;
     if (reader)
         reader->SetInterrupt(&m_interrupt);
     {
@@ -84,6 +85,8 @@ void TPreviewDecoder::Read(std::unique_ptr<TAnimationBrowser> reader) {
 }
 
 void TPreviewDecoder::Request(int position) {
+    if (!m_reading)
+        return;
     {
         const std::lock_guard hold(m_lock);
         Overtake();

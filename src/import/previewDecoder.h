@@ -48,7 +48,7 @@ public:
     // dropped on the thread, and no answer for it is delivered any more.
     void Read(std::unique_ptr<TAnimationBrowser> reader);
     // Asks for the picture at a position: Decoded brings it, unless a later
-    // Request, Read or Cancel comes first.
+    // Request, Read or Cancel comes first. Without a reader, nothing happens.
     void Request(int position);
     // Gives up the request under way: nothing is delivered for it.
     void Cancel();
@@ -79,6 +79,7 @@ private:
     // The GUI thread's side.
     quint64 m_generation = 0;
     bool m_busy = false;
+    bool m_reading = false;
 
     // Handed between the threads under m_lock.
     std::mutex m_lock;

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
@@ -113,6 +114,31 @@ QByteArray WithPngSize(const QByteArray& png, int width, int height) {
     }
     qToBigEndian(crc ^ 0xFFFFFFFF, bytes.data() + 29);
     return bytes;
+}
+
+QByteArray DotsGifBytes(int width, int height, int frames) {
+    QByteArray bytes("GIF89a");
+    const auto put16 = [&bytes](int value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>(value >> 8);
+    };
+    put16(width);
+    put16(height);
+    bytes += '\xF0'; // global palette of 2 entries: black, white
+    bytes += QByteArray(2, '\0');
+    bytes += QByteArray("\0\0\0\xFF\xFF\xFF", 6);
+    for (int frame = 0; frame < frames; ++frame) {
+        bytes += QByteArray("\x21\xF9\x04\x04\x0A\0\0\0", 8); // kept, 10 cs
+        bytes += ',';
+        put16(static_cast<int>(qint64{frame} * (width - 1) / std::max(frames - 1, 1)));
+        put16(static_cast<int>(qint64{frame} * (height - 1) / std::max(frames - 1, 1)));
+        put16(1);
+        put16(1);
+        bytes += '\0';
+        // Codes of 3 bits: clear (4), index 0, end (5).
+        bytes += QByteArray("\x02\x02\x44\x01\0", 5);
+    }
+    return bytes + ';';
 }
 
 QByteArray GifBytes(int width, int height, const std::vector<std::uint8_t>& indexes,
