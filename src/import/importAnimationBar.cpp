@@ -101,6 +101,7 @@ TImportAnimationBar::TImportAnimationBar(IImportHost& host, TImportFrame& import
     connect(m_busyTimer, &QTimer::timeout, this, [this] {
         m_busyBar->setVisible(Busy());
         m_cancel->setVisible(Busy());
+        ShowRequested();
     });
     m_retryTimer = new QTimer(this);
     m_retryTimer->setSingleShot(true);
@@ -175,9 +176,16 @@ void TImportAnimationBar::sldImportFrameChange(int) {
 void TImportAnimationBar::Request() {
     if (!m_browser)
         return;
-    const int position = m_frameSlider->value();
-    m_positionLabel->setText(m_browser->PositionText(position));
-    m_decoder->Request(position);
+    m_decoder->Request(m_frameSlider->value());
+    ShowRequested();
+}
+
+void TImportAnimationBar::ShowRequested() {
+    if (!m_browser)
+        return;
+    const QString text = m_browser->PositionText(m_frameSlider->value());
+    m_positionLabel->setText(m_busyBar->isVisible() ? QStringLiteral("%1 (reading...)").arg(text)
+                                                    : text);
 }
 
 void TImportAnimationBar::ShowBusy(bool busy) {

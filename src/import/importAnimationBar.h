@@ -62,6 +62,8 @@ private:
     void ShowRange();
     void ShowBusy(bool busy);
     void Request();
+    // The position asked for, and whether it is still being read.
+    void ShowRequested();
     void ShowDecoded();
 
     IImportHost& m_host;

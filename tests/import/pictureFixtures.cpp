@@ -124,8 +124,8 @@ QByteArray DotsGifBytes(int width, int height, int frames) {
     };
     put16(width);
     put16(height);
-    bytes += '\xF0'; // global palette of 2 entries: black, white
-    bytes += QByteArray(2, '\0');
+    bytes += '\xF0';                  // global palette of 2 entries: black, white
+    bytes += QByteArray("\x01\0", 2); // on white
     bytes += QByteArray("\0\0\0\xFF\xFF\xFF", 6);
     for (int frame = 0; frame < frames; ++frame) {
         bytes += QByteArray("\x21\xF9\x04\x04\x0A\0\0\0", 8); // kept, 10 cs

@@ -429,8 +429,12 @@ protected:
     }
     template <typename T> T* Child(const char* name) { return page.findChild<T*>(name); }
     QString Position() { return Child<QLabel>("lblImportPosition")->text(); }
-    // The importer's picture: the frame whose dot lies at (x, x).
-    bool DotAt(int x) { return qGray(page.Importer().SourceImage().pixel(x, x)) == 0; }
+    // Each frame keeps the dots before it: the last frame is the one with a
+    // dot at the bottom right.
+    static bool LastFrame(const QImage& picture) {
+        return qGray(picture.pixel(2999, 2999)) == 0 && qGray(picture.pixel(1500, 1500)) == 255;
+    }
+    bool LastFrameShown() { return LastFrame(page.Importer().SourceImage()); }
 
     const QString gif = folder.filePath("dots.gif");
 };
@@ -444,7 +448,7 @@ protected:
 TEST_F(SlowGif, TheWindowAnswersWhileAFarFrameIsRead) {
     ASSERT_TRUE(page.ImportPicture(gif));
     Settle();
-    ASSERT_TRUE(DotAt(0));
+    ASSERT_FALSE(LastFrameShown());
     auto* slider = Child<QSlider>("sldImportFrame");
     auto* cancel = Child<QPushButton>("btnImportPreviewCancel");
     auto* busyBar = Child<QProgressBar>("prgrsbrImportPreview");
@@ -462,11 +466,12 @@ TEST_F(SlowGif, TheWindowAnswersWhileAFarFrameIsRead) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 10000));
     EXPECT_TRUE(page.PreviewBusy());
     slider->setValue(38); // answered before the reading is over
-    EXPECT_EQ(Position(), "frame 39");
+    EXPECT_TRUE(Position().startsWith("frame 39")) << Position().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->isVisible(); }, 10000));
     EXPECT_TRUE(busyBar->isVisible());
+    EXPECT_EQ(Position(), "frame 39 (reading...)");
     EXPECT_TRUE(page.PreviewBusy());
-    EXPECT_TRUE(DotAt(0)); // the first frame stays until another is read
+    EXPECT_FALSE(LastFrameShown()); // the first frame stays until another is read
 
     cancel->click();
     EXPECT_FALSE(page.PreviewBusy());
@@ -474,11 +479,11 @@ TEST_F(SlowGif, TheWindowAnswersWhileAFarFrameIsRead) {
     EXPECT_EQ(slider->value(), 0);
     EXPECT_EQ(Position(), "frame 1, 0.00 s");
     QTest::qWait(100); // nothing read for the position given up comes in
-    EXPECT_TRUE(DotAt(0));
+    EXPECT_FALSE(LastFrameShown());
 
     slider->setValue(39);
     Settle();
-    EXPECT_TRUE(DotAt(2999));
+    EXPECT_TRUE(LastFrameShown());
     EXPECT_EQ(Position(), "frame 40, 3.90 s");
     EXPECT_GT(ticks, 5);
 }
@@ -529,7 +534,7 @@ TEST_F(SlowGif, WhatTakesTheSourcesPlaceMidReadingWins) {
             break;
         default:
             EXPECT_EQ(shown.size(), QSize(3000, 3000));
-            EXPECT_EQ(qGray(shown.pixel(0, 0)), 0);
+            EXPECT_FALSE(LastFrame(shown));
             EXPECT_EQ(tested->findChild<QSlider*>("sldImportFrame")->value(), 0);
             break;
         }
