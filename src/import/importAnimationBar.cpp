@@ -99,8 +99,8 @@ TImportAnimationBar::TImportAnimationBar(IImportHost& host, TImportFrame& import
     m_busyTimer->setSingleShot(true);
     m_busyTimer->setInterval(250);
     connect(m_busyTimer, &QTimer::timeout, this, [this] {
-        m_busyBar->setVisible(Busy());
-        m_cancel->setVisible(Busy());
+        m_busyBar->setVisible(m_decoder->Busy());
+        m_cancel->setVisible(m_decoder->Busy());
         ShowRequested();
     });
     m_retryTimer = new QTimer(this);
@@ -165,7 +165,8 @@ void TImportAnimationBar::Close() {
 }
 
 bool TImportAnimationBar::Busy() const {
-    return m_decoder->Busy();
+    // A picture read but waiting for the importer is not on show yet either.
+    return m_decoder->Busy() || m_decoded != nullptr;
 }
 
 void TImportAnimationBar::sldImportFrameChange(int) {
@@ -200,7 +201,7 @@ void TImportAnimationBar::ShowBusy(bool busy) {
 }
 
 void TImportAnimationBar::btnImportPreviewCancelClick() {
-    if (!m_browser || !Busy())
+    if (!m_browser || !m_decoder->Busy())
         return;
     m_decoder->Cancel();
     // The slider and its label say what the picture on show is.
