@@ -138,6 +138,11 @@ bool TAnimationBrowser::ReadNext() {
     return true;
 }
 
+QImage TAnimationBrowser::Stopped() {
+    m_error = QStringLiteral("Reading was stopped.");
+    return {};
+}
+
 QImage TAnimationBrowser::PictureAt(int position) {
     position = Clamp(position);
     const TSourceFrame* found = nullptr;
@@ -156,16 +161,22 @@ QImage TAnimationBrowser::PictureAt(int position) {
             JumpTowards(position);
         else if (behind)
             Restart();
-        while ((m_recent.empty() || onShow(m_recent.back())) && ReadNext()) {
+        while ((m_recent.empty() || onShow(m_recent.back())) && !Interrupted() && ReadNext()) {
         }
+        // Broken off, the frame last read may be one the tick shows but not
+        // the one it ends with.
+        if (Interrupted())
+            return Stopped();
         for (auto frame = m_recent.rbegin(); frame != m_recent.rend() && !found; ++frame)
             if (onShow(*frame))
                 found = &*frame;
     } else {
         if (position < FirstRecent())
             Restart();
-        while (m_read <= position && ReadNext()) {
+        while (m_read <= position && !Interrupted() && ReadNext()) {
         }
+        if (Interrupted())
+            return Stopped();
         if (position >= FirstRecent() && position < m_read)
             found = &m_recent[static_cast<std::size_t>(position - FirstRecent())];
     }
@@ -174,6 +185,17 @@ QImage TAnimationBrowser::PictureAt(int position) {
                     : (m_endError.isEmpty() ? QStringLiteral("The source holds no picture there.")
                                             : m_endError);
     return found ? found->Picture : QImage();
+}
+
+TAnimationBrowser::TTimes TAnimationBrowser::Times() const {
+    // A clip's positions are ticks from its origin: its frames' starts are not needed.
+    return {m_origin, m_byTime ? std::vector<qint64>() : m_starts};
+}
+
+void TAnimationBrowser::Learn(const TTimes& times) {
+    if (times.Starts.size() > m_starts.size())
+        m_starts = times.Starts;
+    m_origin = times.Origin;
 }
 
 void TAnimationBrowser::SetStart(int position) {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -45,6 +46,22 @@ public:
     QImage PictureAt(int position);
     QString Error() const { return m_error; }
 
+    // Lets another thread break off a PictureAt: once the flag is set, reading
+    // stops before the next source frame and PictureAt gives a null picture.
+    // Nothing read is lost: the next call goes on from where reading stopped.
+    void SetInterrupt(const std::atomic<bool>* interrupt) { m_interrupt = interrupt; }
+
+    // What reading has found out about the source's times: where a clip's
+    // first frame lies, and where each frame of an animation starts, as far as
+    // it was read. A browser that does not read itself (the page's, while a
+    // thread of its own reads) takes them over from one that does.
+    struct TTimes {
+        qint64 Origin = 0;
+        std::vector<qint64> Starts;
+    };
+    TTimes Times() const;
+    void Learn(const TTimes& times);
+
     // The part to take: both ends are taken. Setting one end past the other
     // moves the other along.
     int Start() const { return m_start; }
@@ -68,8 +85,11 @@ private:
     // that cannot land at all is read forwards from then on.
     void JumpTowards(int position);
     int Clamp(int position) const;
+    bool Interrupted() const { return m_interrupt && m_interrupt->load(); }
+    QImage Stopped();
 
     std::unique_ptr<IAnimationSource> m_source;
+    const std::atomic<bool>* m_interrupt = nullptr;
     TImportTiming m_timing;
     bool m_byTime = false;
     int m_positions = 1;

@@ -2,12 +2,14 @@
 
 #include "animationBrowser.h"
 #include "importHost.h"
+#include "previewDecoder.h"
 #include "unitImportFrame.h"
 #include "widgetColours.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -46,7 +48,30 @@ TImportAnimationBar::TImportAnimationBar(IImportHost& host, TImportFrame& import
     m_frameSlider->setObjectName(QStringLiteral("sldImportFrame"));
     m_frameSlider->setToolTip(QStringLiteral("Frame to preview"));
     column->addWidget(m_frameSlider);
+    // The position, and while its picture is read, a busy bar and Cancel;
+    // hidden, they keep their room, so that nothing below moves.
     m_positionLabel = label("lblImportPosition");
+    column->removeWidget(m_positionLabel);
+    auto* positionRow = new QHBoxLayout;
+    positionRow->setSpacing(4);
+    positionRow->addWidget(m_positionLabel, 1);
+    m_busyBar = new QProgressBar(this);
+    m_busyBar->setObjectName(QStringLiteral("prgrsbrImportPreview"));
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setFixedSize(60, 12);
+    m_busyBar->setToolTip(QStringLiteral("Reading the frame to preview"));
+    m_cancel = push("btnImportPreviewCancel", QStringLiteral("Cancel"),
+                    &TImportAnimationBar::btnImportPreviewCancelClick);
+    m_cancel->setToolTip(QStringLiteral("Stop reading the frame; the one shown stays"));
+    for (QWidget* busy : {static_cast<QWidget*>(m_busyBar), static_cast<QWidget*>(m_cancel)}) {
+        QSizePolicy policy = busy->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        busy->setSizePolicy(policy);
+        busy->hide();
+        positionRow->addWidget(busy);
+    }
+    column->addLayout(positionRow);
     auto* ends = new QHBoxLayout;
     ends->setSpacing(4);
     m_setStart = push("btnImportSetStart", QStringLiteral("Set &Start"),
@@ -70,77 +95,149 @@ TImportAnimationBar::TImportAnimationBar(IImportHost& host, TImportFrame& import
     column->addLayout(insertRow);
     column->addStretch(1);
 
-    m_frameTimer = new QTimer(this);
-    m_frameTimer->setSingleShot(true);
-    m_frameTimer->setInterval(40);
-    connect(m_frameTimer, &QTimer::timeout, this, &TImportAnimationBar::ShowPosition);
+    m_busyTimer = new QTimer(this);
+    m_busyTimer->setSingleShot(true);
+    m_busyTimer->setInterval(250);
+    connect(m_busyTimer, &QTimer::timeout, this, [this] {
+        m_busyBar->setVisible(m_decoder->Busy());
+        m_cancel->setVisible(m_decoder->Busy());
+        ShowRequested();
+    });
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    m_retryTimer->setInterval(40);
+    connect(m_retryTimer, &QTimer::timeout, this, &TImportAnimationBar::ShowDecoded);
+
+    m_decoder = std::make_unique<TPreviewDecoder>();
+    connect(m_decoder.get(), &TPreviewDecoder::BusyChanged, this, &TImportAnimationBar::ShowBusy);
+    connect(m_decoder.get(), &TPreviewDecoder::Decoded, this,
+            [this](int position, const QImage& picture, const QString& error,
+                   const TAnimationBrowser::TTimes& times) {
+                if (!m_browser)
+                    return;
+                m_browser->Learn(times);
+                m_decoded = std::make_unique<TDecoded>(TDecoded{position, picture, error});
+                ShowDecoded();
+                // Frame times read on the way may name the ends of the part taken.
+                ShowRange();
+            });
     connect(m_frameSlider, &QSlider::valueChanged, this,
             &TImportAnimationBar::sldImportFrameChange);
-    connect(m_frameSlider, &QSlider::sliderReleased, this, &TImportAnimationBar::ShowPosition);
     hide();
 }
 
-TImportAnimationBar::~TImportAnimationBar() = default;
+// The decoder goes first: its thread is done before the rest is taken down.
+TImportAnimationBar::~TImportAnimationBar() {
+    m_decoder.reset();
+}
 
-void TImportAnimationBar::Open(std::unique_ptr<TAnimationBrowser> browser, const QString& fileName,
-                               bool sequence) {
-    m_frameTimer->stop();
-    m_browser = std::move(browser);
+void TImportAnimationBar::Open(TPreviewSource source, const QString& fileName, bool sequence) {
+    m_retryTimer->stop();
+    m_decoded.reset();
+    m_browser = std::move(source.Shown);
+    m_decoder->Read(std::move(source.Reader));
+    m_pictureShown = false;
+    m_shownPosition = 0;
     m_fileName = fileName;
     m_sequence = sequence;
     m_lengthLabel->setText(m_browser->Summary());
     {
-        // The new source starts at its first frame, shown below with the window
-        // at the top-left as for any new picture.
+        // The new source starts at its first frame, shown with the window at
+        // the top-left as for any new picture.
         const QSignalBlocker quiet(m_frameSlider);
         m_frameSlider->setRange(0, m_browser->Positions() - 1);
         m_frameSlider->setValue(0);
         m_frameSlider->setPageStep(std::max(m_browser->Positions() / 10, 1));
     }
-    const QImage first = m_browser->PictureAt(0);
-    if (!first.isNull())
-        m_importer.SetPicture(first);
-    ShowPosition();
+    Request();
     ShowRange();
+    UpdateButtons();
     show();
 }
 
 void TImportAnimationBar::Close() {
+    m_retryTimer->stop();
+    m_decoded.reset();
+    m_decoder->Read(nullptr);
     m_browser.reset();
+    m_pictureShown = false;
     hide();
 }
 
-void TImportAnimationBar::sldImportFrameChange(int) {
-    // Dragged: the picture follows once the slider rests a moment.
-    if (m_frameSlider->isSliderDown())
-        m_frameTimer->start();
-    else
-        ShowPosition();
+bool TImportAnimationBar::Busy() const {
+    // A picture read but waiting for the importer is not on show yet either.
+    return m_decoder->Busy() || m_decoded != nullptr;
 }
 
-void TImportAnimationBar::ShowPosition() {
-    m_frameTimer->stop();
+void TImportAnimationBar::sldImportFrameChange(int) {
+    // Every move asks anew: the newest position is read, the others are given up.
+    Request();
+}
+
+void TImportAnimationBar::Request() {
     if (!m_browser)
         return;
-    // A rescale running lets events run: the position is shown when it is over.
+    m_decoder->Request(m_frameSlider->value());
+    ShowRequested();
+}
+
+void TImportAnimationBar::ShowRequested() {
+    if (!m_browser)
+        return;
+    const QString text = m_browser->PositionText(m_frameSlider->value());
+    m_positionLabel->setText(m_busyBar->isVisible() ? QStringLiteral("%1 (reading...)").arg(text)
+                                                    : text);
+}
+
+void TImportAnimationBar::ShowBusy(bool busy) {
+    if (busy) {
+        if (!m_busyTimer->isActive() && !m_busyBar->isVisible())
+            m_busyTimer->start();
+        return;
+    }
+    m_busyTimer->stop();
+    m_busyBar->hide();
+    m_cancel->hide();
+}
+
+void TImportAnimationBar::btnImportPreviewCancelClick() {
+    if (!m_browser || !m_decoder->Busy())
+        return;
+    m_decoder->Cancel();
+    // The slider and its label say what the picture on show is.
+    {
+        const QSignalBlocker quiet(m_frameSlider);
+        m_frameSlider->setValue(m_shownPosition);
+    }
+    const QString text = m_browser->PositionText(m_shownPosition);
+    m_positionLabel->setText(m_pictureShown ? text : QStringLiteral("%1: not read").arg(text));
+}
+
+void TImportAnimationBar::ShowDecoded() {
+    if (!m_decoded || !m_browser)
+        return;
+    // A rescale running lets events run: the picture is shown when it is over.
     if (m_importer.Busy()) {
-        m_frameTimer->start();
+        m_retryTimer->start();
         return;
     }
-    const int position = m_frameSlider->value();
-    const QImage picture = m_browser->PictureAt(position);
-    if (picture.isNull()) {
-        m_positionLabel->setText(
-            QStringLiteral("%1: %2").arg(m_browser->PositionText(position), m_browser->Error()));
+    const std::unique_ptr<TDecoded> decoded = std::move(m_decoded);
+    const QString text = m_browser->PositionText(decoded->Position);
+    if (decoded->Picture.isNull()) {
+        m_positionLabel->setText(QStringLiteral("%1: %2").arg(text, decoded->Error));
         return;
     }
-    m_positionLabel->setText(m_browser->PositionText(position));
-    if (picture.cacheKey() == m_importer.SourceImage().cacheKey())
+    m_positionLabel->setText(text);
+    m_shownPosition = decoded->Position;
+    if (decoded->Picture.cacheKey() == m_importer.SourceImage().cacheKey())
         return;
-    // The frames of a source share one size: the window stays where it was put.
+    // The frames of a source share one size: the window stays where it was
+    // put, once a picture of the source is in.
     const QPoint window = m_importer.GrabRect().topLeft();
-    if (m_importer.SetPicture(picture))
+    if (m_importer.SetPicture(decoded->Picture) && m_pictureShown)
         m_importer.MoveWindowTo(window);
+    m_pictureShown = true;
+    UpdateButtons();
     emit PictureShown();
 }
 
@@ -165,7 +262,7 @@ void TImportAnimationBar::btnImportSetEndClick() {
 }
 
 void TImportAnimationBar::UpdateButtons() {
-    m_insertAll->setEnabled(m_browser && m_host.CanInsertFrame() &&
+    m_insertAll->setEnabled(m_browser && m_pictureShown && m_host.CanInsertFrame() &&
                             !m_host.AnimationImportRunning());
 }
 

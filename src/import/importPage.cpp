@@ -1,12 +1,14 @@
 #include "importPage.h"
 
 #include "animationBrowser.h"
+#include "animationSourceFactory.h"
 #include "frameBitmapFile.h"
 #include "importAnimationBar.h"
 #include "importButtonPictures.h"
 #include "importHost.h"
 #include "localFiles.h"
 #include "paintBox.h"
+#include "previewDecoder.h"
 #include "prompts.h"
 #include "widgetColours.h"
 
@@ -242,17 +244,18 @@ bool TImportPage::ImportPicture(const QString& fileName) {
         return false;
     QString reason;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<TAnimationBrowser> browser =
-        TAnimationBrowser::Open(fileName, false, m_host.TickRate(), nullptr);
-    if (browser && browser->Source().FrameCount() != 1) {
+    std::unique_ptr<IAnimationSource> source = OpenAnimationSource(fileName, false, nullptr);
+    if (source && source->FrameCount() != 1) {
         QApplication::restoreOverrideCursor();
-        ShowBrowser(std::move(browser), fileName, false);
+        ShowBrowser(OpenPreview(std::move(source), m_host.TickRate()), fileName, false);
         return true;
     }
     // A still picture: the one the source read, else the loader says why not.
-    const QImage still = browser ? browser->PictureAt(0) : QImage();
-    const bool loaded =
-        still.isNull() ? m_importer.LoadFromFile(fileName, &reason) : m_importer.SetPicture(still);
+    TSourceFrame still;
+    if (!source || !source->Next(still))
+        still.Picture = QImage();
+    const bool loaded = still.Picture.isNull() ? m_importer.LoadFromFile(fileName, &reason)
+                                               : m_importer.SetPicture(still.Picture);
     QApplication::restoreOverrideCursor();
     if (!loaded) {
         ShowError(
@@ -270,14 +273,13 @@ bool TImportPage::ImportAnimation(const QString& fileName, bool sequence) {
         return false;
     QString reason;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<TAnimationBrowser> browser =
-        TAnimationBrowser::Open(fileName, sequence, m_host.TickRate(), &reason);
+    std::unique_ptr<IAnimationSource> source = OpenAnimationSource(fileName, sequence, &reason);
     QApplication::restoreOverrideCursor();
-    if (!browser) {
+    if (!source) {
         ShowError(UnableToOpenMessage(QFileInfo(fileName).fileName(), reason));
         return false;
     }
-    ShowBrowser(std::move(browser), fileName, sequence);
+    ShowBrowser(OpenPreview(std::move(source), m_host.TickRate()), fileName, sequence);
     return true;
 }
 
@@ -285,9 +287,12 @@ TAnimationBrowser* TImportPage::Browser() const {
     return m_animationBar->Browser();
 }
 
-void TImportPage::ShowBrowser(std::unique_ptr<TAnimationBrowser> browser, const QString& fileName,
-                              bool sequence) {
-    m_animationBar->Open(std::move(browser), fileName, sequence);
+bool TImportPage::PreviewBusy() const {
+    return m_animationBar->Busy();
+}
+
+void TImportPage::ShowBrowser(TPreviewSource source, const QString& fileName, bool sequence) {
+    m_animationBar->Open(std::move(source), fileName, sequence);
     pnlImportEditResize();
     UpdateButtons();
     m_host.ShowImportPage();
@@ -426,6 +431,8 @@ void TImportPage::btnImportInsertClick() {
 }
 
 void TImportPage::btnImportDoneClick() {
+    // Nobody sees the preview any more: its reading stops.
+    m_animationBar->btnImportPreviewCancelClick();
     m_host.ImportDone();
 }
 

@@ -19,6 +19,7 @@ namespace vistrel {
 class IImportHost;
 class TAnimationBrowser;
 class TImportAnimationBar;
+struct TPreviewSource;
 class TPaintBox;
 
 // The Import page: the tool strip (scale and dither menus, Insert, Replace,
@@ -56,6 +57,8 @@ public:
     bool ImportAnimation(const QString& fileName, bool sequence);
     // The moving source on show, or nullptr for a still picture.
     TAnimationBrowser* Browser() const;
+    // The slider's picture is still being read, on a thread of its own.
+    bool PreviewBusy() const;
 
     // Tool strip and menus.
     void spdbtnScaleClick();
@@ -89,8 +92,7 @@ private:
     void BuildDitherMenu();
     void ShowError(const QString& text);
     void CheckScaleItem(QAction* item);
-    void ShowBrowser(std::unique_ptr<TAnimationBrowser> browser, const QString& fileName,
-                     bool sequence);
+    void ShowBrowser(TPreviewSource source, const QString& fileName, bool sequence);
     bool Loaded(const QImage& picture);
 
     IImportHost& m_host;

@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QRect>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
@@ -115,17 +117,53 @@ QByteArray WithPngSize(const QByteArray& png, int width, int height) {
     return bytes;
 }
 
+namespace {
+
+void Put16(QByteArray& bytes, int value) {
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>(value >> 8);
+}
+
+// The GIF's signature and screen, with the screen's flags and background index.
+QByteArray GifScreen(int width, int height, char flags, char background) {
+    QByteArray bytes("GIF89a");
+    Put16(bytes, width);
+    Put16(bytes, height);
+    bytes += flags;
+    bytes += background;
+    bytes += '\0';
+    return bytes;
+}
+
+// A picture's place and size, without a palette of its own.
+void PutGifPicture(QByteArray& bytes, QRect area) {
+    bytes += ',';
+    for (const int value : {area.x(), area.y(), area.width(), area.height()})
+        Put16(bytes, value);
+    bytes += '\0';
+}
+
+} // namespace
+
+QByteArray DotsGifBytes(int width, int height, int frames) {
+    // A global palette of 2 entries, black and white; on white.
+    QByteArray bytes = GifScreen(width, height, '\xF0', 1);
+    bytes += QByteArray("\0\0\0\xFF\xFF\xFF", 6);
+    for (int frame = 0; frame < frames; ++frame) {
+        bytes += QByteArray("\x21\xF9\x04\x04\x0A\0\0\0", 8); // kept, 10 cs
+        const auto along = [&](int extent) {
+            return static_cast<int>(qint64{frame} * (extent - 1) / std::max(frames - 1, 1));
+        };
+        PutGifPicture(bytes, QRect(along(width), along(height), 1, 1));
+        // Codes of 3 bits: clear (4), index 0, end (5).
+        bytes += QByteArray("\x02\x02\x44\x01\0", 5);
+    }
+    return bytes + ';';
+}
+
 QByteArray GifBytes(int width, int height, const std::vector<std::uint8_t>& indexes,
                     const std::array<QRgb, 4>& palette, int transparent) {
-    QByteArray bytes("GIF89a");
-    const auto put16 = [&bytes](int value) {
-        bytes += static_cast<char>(value & 0xFF);
-        bytes += static_cast<char>(value >> 8);
-    };
-    put16(width);
-    put16(height);
-    bytes += '\x81'; // global palette of 4 entries
-    bytes += QByteArray(2, '\0');
+    QByteArray bytes = GifScreen(width, height, '\x81', 0); // global palette of 4 entries
     for (const QRgb colour : palette) {
         bytes += static_cast<char>(qRed(colour));
         bytes += static_cast<char>(qGreen(colour));
@@ -136,12 +174,7 @@ QByteArray GifBytes(int width, int height, const std::vector<std::uint8_t>& inde
         bytes += static_cast<char>(transparent);
         bytes += '\0';
     }
-    bytes += ',';
-    put16(0);
-    put16(0);
-    put16(width);
-    put16(height);
-    bytes += '\0';
+    PutGifPicture(bytes, QRect(0, 0, width, height));
     // LZW with 3-bit codes kept from growing: a clear code before every two
     // pixels, so each pixel is its own code.
     constexpr int Clear = 4;

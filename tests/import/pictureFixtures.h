@@ -31,6 +31,11 @@ QByteArray WithPngSize(const QByteArray& png, int width, int height);
 QByteArray GifBytes(int width, int height, const std::vector<std::uint8_t>& indexes,
                     const std::array<QRgb, 4>& palette, int transparent = -1);
 
+// A GIF of a width x height screen and frames frames of one black dot each,
+// 100 ms apiece, moving along the diagonal: a few hundred bytes whose every
+// frame decodes to the whole screen.
+QByteArray DotsGifBytes(int width, int height, int frames);
+
 // A 4 x 2 BMP coded by runs of 8-bit palette indexes (which Qt does not write):
 // the top row black, black, white, white; the bottom row white.
 QByteArray RunLengthBmpBytes();

@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -46,6 +47,10 @@ protected:
     }
     bool Loads(const QImage& picture) {
         return page.ImportPicture(WritePicture("picture.png", picture));
+    }
+    // The slider's picture, read on the preview's thread, has come.
+    void Settle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page.PreviewBusy(); }, 20000));
     }
 
     QTemporaryDir folder;
@@ -368,12 +373,14 @@ TEST_F(ImportPage, AMovingPictureShowsItsControlsAndInsertAllHandsOverThePartTak
     ASSERT_TRUE(bar && insertAll);
     const QString gif = QStringLiteral(VISTREL_TEST_DATA "/four-frames.gif");
     ASSERT_TRUE(page.ImportPicture(gif));
+    Settle();
     EXPECT_EQ(host.importPageShown, 1);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(page.findChild<QLabel*>("lblImportLength")->text(), "4 frames, 0.5 s");
     auto* slider = page.findChild<QSlider*>("sldImportFrame");
     EXPECT_EQ(slider->maximum(), 3);
     slider->setValue(3);
+    Settle();
     EXPECT_EQ(page.findChild<QLabel*>("lblImportPosition")->text(), "frame 4, 0.30 s");
     page.findChild<QPushButton*>("btnImportSetEnd")->click();
     slider->setValue(1);
@@ -407,4 +414,129 @@ TEST_F(ImportPage, AMovingPictureShowsItsControlsAndInsertAllHandsOverThePartTak
     EXPECT_FALSE(bar->isVisible());
     EXPECT_FALSE(insertAll->isEnabled());
     EXPECT_EQ(page.Browser(), nullptr);
+}
+
+namespace {
+
+// A GIF of 40 one-dot frames on a 3000 x 3000 screen: each frame decodes to
+// the whole screen, so reaching the last takes a while.
+class SlowGif : public ImportPage {
+protected:
+    SlowGif() {
+        QFile file(gif);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(DotsGifBytes(3000, 3000, 40));
+    }
+    template <typename T> T* Child(const char* name) { return page.findChild<T*>(name); }
+    QString Position() { return Child<QLabel>("lblImportPosition")->text(); }
+    // Each frame keeps the dots before it: the last frame is the one with a
+    // dot at the bottom right.
+    static bool LastFrame(const QImage& picture) {
+        return qGray(picture.pixel(2999, 2999)) == 0 && qGray(picture.pixel(1500, 1500)) == 255;
+    }
+    bool LastFrameShown() { return LastFrame(page.Importer().SourceImage()); }
+
+    const QString gif = folder.filePath("dots.gif");
+};
+
+} // namespace
+
+// While End is read the window goes on answering: a timer keeps firing, a
+// slider move is answered at once, the bar shows that it is reading, and
+// Cancel puts the slider back on the picture shown. The reading, asked again,
+// ends on the last frame.
+TEST_F(SlowGif, TheWindowAnswersWhileAFarFrameIsRead) {
+    ASSERT_TRUE(page.ImportPicture(gif));
+    Settle();
+    ASSERT_FALSE(LastFrameShown());
+    auto* slider = Child<QSlider>("sldImportFrame");
+    auto* cancel = Child<QPushButton>("btnImportPreviewCancel");
+    auto* busyBar = Child<QProgressBar>("prgrsbrImportPreview");
+    ASSERT_TRUE(cancel && busyBar);
+    EXPECT_FALSE(cancel->isVisible());
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    slider->setValue(39);
+    ASSERT_TRUE(page.PreviewBusy());
+    EXPECT_EQ(Position(), "frame 40");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 10000));
+    EXPECT_TRUE(page.PreviewBusy());
+    slider->setValue(38); // answered before the reading is over
+    EXPECT_TRUE(Position().startsWith("frame 39")) << Position().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel->isVisible(); }, 10000));
+    EXPECT_TRUE(busyBar->isVisible());
+    EXPECT_EQ(Position(), "frame 39 (reading...)");
+    EXPECT_TRUE(page.PreviewBusy());
+    EXPECT_FALSE(LastFrameShown()); // the first frame stays until another is read
+
+    cancel->click();
+    EXPECT_FALSE(page.PreviewBusy());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(Position(), "frame 1, 0.00 s");
+    QTest::qWait(100); // nothing read for the position given up comes in
+    EXPECT_FALSE(LastFrameShown());
+
+    slider->setValue(39);
+    Settle();
+    EXPECT_TRUE(LastFrameShown());
+    EXPECT_EQ(Position(), "frame 40, 3.90 s");
+    EXPECT_GT(ticks, 5);
+}
+
+// Whatever takes the slow source's place while a frame is read, nothing of
+// it shows afterwards, and the page ends in order.
+TEST_F(SlowGif, WhatTakesTheSourcesPlaceMidReadingWins) {
+    const QString other = folder.filePath("other.gif");
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(DotsGifBytes(64, 48, 3));
+    }
+    enum class Then { AnotherSource, AStill, Done, PageGone };
+    for (const Then then : {Then::AnotherSource, Then::AStill, Then::Done, Then::PageGone}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        auto tested = std::make_unique<TImportPage>(host);
+        tested->show();
+        ASSERT_TRUE(tested->ImportPicture(gif));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tested->PreviewBusy(); }, 20000));
+        tested->findChild<QSlider*>("sldImportFrame")->setValue(39);
+        ASSERT_TRUE(tested->PreviewBusy());
+        switch (then) {
+        case Then::AnotherSource:
+            ASSERT_TRUE(tested->ImportPicture(other));
+            break;
+        case Then::AStill:
+            ASSERT_TRUE(tested->ImportPicture(WritePicture("still.png", Halves())));
+            EXPECT_EQ(tested->Browser(), nullptr);
+            break;
+        case Then::Done:
+            tested->btnImportDoneClick();
+            break;
+        case Then::PageGone:
+            tested.reset();
+            continue;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tested->PreviewBusy(); }, 20000));
+        QTest::qWait(200); // time for a stale picture to come, were it let through
+        const QImage& shown = tested->Importer().SourceImage();
+        switch (then) {
+        case Then::AnotherSource:
+            EXPECT_EQ(shown.size(), QSize(64, 48));
+            EXPECT_EQ(tested->findChild<QLabel*>("lblImportLength")->text(), "3 frames, 0.3 s");
+            break;
+        case Then::AStill:
+            EXPECT_EQ(shown.size(), QSize(192, 128));
+            break;
+        default:
+            EXPECT_EQ(shown.size(), QSize(3000, 3000));
+            EXPECT_FALSE(LastFrame(shown));
+            EXPECT_EQ(tested->findChild<QSlider*>("sldImportFrame")->value(), 0);
+            break;
+        }
+    }
 }

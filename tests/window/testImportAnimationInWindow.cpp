@@ -67,10 +67,21 @@ protected:
         EXPECT_TRUE(child) << name;
         return child;
     }
-    // File > Import Animation...: the source shows on the Import page.
+    // File > Import Animation...: the source shows on the Import page, its
+    // first picture once the preview's thread has read it.
     void Open(const QString& fileName) {
         f.Prompts().fileAnswers.push_back(fileName);
         f.Action("ImportAnimation1")->trigger();
+        Settle();
+    }
+    // The slider shows the picture at a position.
+    void Slide(int position) {
+        Child<QSlider>("sldImportFrame")->setValue(position);
+        Settle();
+    }
+    void Settle() {
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return !Window().ImportPage().PreviewBusy(); }, 20000));
     }
     // Insert All, and the wait until the reading has ended.
     void InsertAll() {
@@ -134,16 +145,15 @@ TEST_F(ImportAnimationInWindow, AnAnimatedGifShowsOnTheImportPageAndItsRangeGoes
                                        }())
                                   .Frames);
     ASSERT_EQ(each.size(), 4u);
-    auto* slider = Child<QSlider>("sldImportFrame");
     for (const int position : {2, 0, 3, 1}) {
-        slider->setValue(position);
+        Slide(position);
         EXPECT_EQ(Window().ImportPage().Importer().OutputPixels(), each[position].first)
             << "frame " << position;
     }
     // Frames 1 and 2 of 0..3 are taken.
-    slider->setValue(1);
+    Slide(1);
     Child<QPushButton>("btnImportSetStart")->click();
-    slider->setValue(2);
+    Slide(2);
     Child<QPushButton>("btnImportSetEnd")->click();
     TAnimationImportOptions range = Choices();
     range.Start = TRangeEnd::AtFrame(1);
@@ -181,9 +191,8 @@ TEST_F(ImportAnimationInWindow, TheRedWindowStaysWhereItWasDraggedAndIsWhatGoesI
     QTest::mouseMove(box, QPoint(60, 84));
     QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(60, 84));
     ASSERT_EQ(Window().ImportPage().Importer().GrabRect().topLeft(), QPoint(10, 16));
-    auto* slider = Child<QSlider>("sldImportFrame");
-    EXPECT_EQ(slider->maximum(), 29); // a tick at 30 a second for 1 s
-    slider->setValue(20);
+    EXPECT_EQ(Child<QSlider>("sldImportFrame")->maximum(), 29); // a tick at 30 a second for 1 s
+    Slide(20);
     EXPECT_EQ(Window().ImportPage().Importer().GrabRect().topLeft(), QPoint(10, 16));
 
     TAnimationImportOptions options = Choices();
