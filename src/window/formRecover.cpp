@@ -95,10 +95,9 @@ void TfrmRecover::Fill(std::vector<TRecoveryEntry> entries) {
         if (entry.Readable) {
             item->setText(2, QString::number(entry.FrameCount));
             item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-            const QDateTime local = entry.Info.LastChange.toLocalTime();
-            item->setText(3, LocalTimeText(entry.Info.LastChange) == QLatin1String("unknown")
-                                 ? QStringLiteral("unknown")
-                                 : local.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+            // The listing's own time, to the minute and without its offset.
+            const QString when = LocalTimeText(entry.Info.LastChange);
+            item->setText(3, when.size() > 16 ? when.left(16).replace(u'T', u' ') : when);
         } else {
             // Nothing of it can be trusted but where it lies and why it is refused.
             item->setText(3, QStringLiteral("Cannot be recovered: ") + VisibleText(entry.Reason));
