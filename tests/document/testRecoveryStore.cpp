@@ -362,6 +362,19 @@ TEST_F(RecoveryStore, ALockNoRunningProcessHoldsNeitherHangsNorHidesItsDocument)
         EXPECT_EQ(QDir(recovery).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                   QStringList());
     }
+    // What cannot be cleared away is named with the system's reason.
+    const QString id = LeaveDocument(store, animation, Named("/a/walk.lcd", 5000));
+    const QByteArray lock = Bytes(id + ".lock");
+    ASSERT_EQ(::mkdir(lock.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(lock + "/inside", 0700), 0);
+    EXPECT_EQ(Ids(store.List()), QStringList{id});
+    QString reason;
+    EXPECT_FALSE(store.Claim(id, &reason));
+    EXPECT_EQ(reason, "its lock " + id + ".lock is in the way and cannot be removed: " +
+                          qt_error_string(ENOTEMPTY));
+    ASSERT_EQ(::rmdir(lock + "/inside"), 0);
+    ASSERT_TRUE(store.Claim(id)->Remove());
+
     // A huge lock with nothing to recover beside it is removed, not read.
     const QByteArray orphan = Bytes("0123abcd.lock");
     const int fd = ::open(orphan.constData(), O_WRONLY | O_CREAT, 0600);
