@@ -157,7 +157,7 @@ int TakeLock(int folder, const QByteArray& leaf, bool* busy, QString* reason) {
         }
         // A lock left by someone else's hand may be open to others.
         if ((info.st_mode & 077) != 0)
-            (void)::fchmod(fd, 0600);
+            ::fchmod(fd, 0600);
         // Which process holds it, for people looking at the folder; a full
         // disk that keeps these words out takes nothing from the lock.
         QByteArray host(256, '\0');
@@ -165,9 +165,10 @@ int TakeLock(int folder, const QByteArray& leaf, bool* busy, QString* reason) {
             host.clear();
         const QByteArray text =
             QByteArray::number(::getpid()) + "\nvistrel\n" + host.constData() + '\n';
-        if (::ftruncate(fd, 0) == 0 &&
-            ::pwrite(fd, text.constData(), static_cast<std::size_t>(text.size()), 0) < 0)
-            (void)::ftruncate(fd, 0);
+        const bool noted =
+            ::ftruncate(fd, 0) == 0 &&
+            ::pwrite(fd, text.constData(), static_cast<std::size_t>(text.size()), 0) == text.size();
+        Q_UNUSED(noted);
         return fd;
     }
     *reason = QStringLiteral("its lock keeps changing");
