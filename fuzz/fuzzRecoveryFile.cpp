@@ -2,7 +2,9 @@
 // checksum of the rest, so the fuzzer reaches the fields behind it: the reader
 // either refuses the bytes with a reason and leaves the document and its details
 // as they were, or gives a document within the limits whose own recovery file
-// reads back to the same document.
+// reads back to the same document. The listing reads only the header: it may
+// accept what the whole read refuses (damaged frames), never the other way
+// round, and it reads the same details.
 
 #include "fuzzChecks.h"
 #include "recoveryFile.h"
@@ -59,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     info.FileName = QStringLiteral("/before/walk.lcd");
     info.CurrentFrame = 0;
     QString reason;
+    TRecoveryInfo listed;
+    int listedFrames = -1;
+    QString listedReason;
+    const bool headerRead = ReadRecoveryHeader(bytes.left(RecoveryHeaderBytes()), bytes.size(),
+                                               listed, listedFrames, &listedReason);
+    Require(headerRead || !listedReason.isEmpty(), "a refused header gave no reason");
     if (!ReadRecoveryBytes(bytes, animation, info, &reason)) {
         Require(!reason.isEmpty(), "a refused recovery file gave no reason");
         Require(animation.FrameCount() == 1 && animation.Frame(0).Duration() == 7,
@@ -67,6 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a refused recovery file changed the document's details");
         return 0;
     }
+    Require(headerRead, "the listing refuses a recovery file that reads whole");
+    Require(listed.FileName == info.FileName && listed.CurrentFrame == info.CurrentFrame &&
+                listed.UntitledNumber == info.UntitledNumber &&
+                listed.LastChange == info.LastChange && listedFrames == animation.FrameCount(),
+            "the listing reads other details than the whole read");
     CheckDocument(animation);
     Require(info.CurrentFrame >= -1 && info.CurrentFrame < animation.FrameCount(),
             "the current frame is not a frame of the document");

@@ -60,6 +60,7 @@ constexpr char Usage[] =
     "\n"
     "Options:\n"
     "  --                   the arguments after it are names, not options\n"
+    "  --force              replace an output file even when it is read-only\n"
     "  --help               show this help\n"
     "  --version            show the version\n";
 
@@ -247,7 +248,17 @@ int RunCommand(const QStringList& arguments, std::ostream& out, std::ostream& er
 } // namespace
 
 int Run(const QStringList& arguments, std::ostream& out, std::ostream& err) {
-    const int status = RunCommand(arguments, out, err);
+    // --force holds for every command that writes, and for every file it writes.
+    QStringList rest;
+    bool force = false;
+    for (const QString& argument : arguments) {
+        if (rest.contains(QLatin1String("--")) || argument != QLatin1String("--force"))
+            rest << argument;
+        else
+            force = true;
+    }
+    SetReplaceReadOnlyFiles(force);
+    const int status = RunCommand(rest, out, err);
     // A result that did not reach its reader (a full disk, a closed pipe) is a
     // failure, whatever the command made of its input.
     out.flush();

@@ -10,33 +10,23 @@ namespace vistrel::cli {
 
 namespace {
 
-// A name on a tab-separated line: a tab, a line break or a backslash in it is
-// written as \t, \n or \\, so every document stays one line of four fields.
-std::string Field(const QString& text) {
-    std::string field;
-    for (const char c : Local(text)) {
-        if (c == '\t')
-            field += "\\t";
-        else if (c == '\n')
-            field += "\\n";
-        else if (c == '\\')
-            field += "\\\\";
-        else
-            field += c;
+int List(TRecoveryStore& store, std::ostream& out, std::ostream& err) {
+    QString problem;
+    const std::vector<TRecoveryEntry> entries = store.List(&problem);
+    if (!problem.isEmpty()) {
+        err << Local(problem) << '\n';
+        return Failure;
     }
-    return field;
-}
-
-int List(const TRecoveryStore& store, std::ostream& out, std::ostream& err) {
-    for (const TRecoveryEntry& entry : store.List()) {
+    for (const TRecoveryEntry& entry : entries) {
         if (!entry.Readable) {
             err << "Skipped recovery file " << Local(entry.Id) << ": " << Local(entry.Reason)
                 << '\n';
             continue;
         }
-        out << Local(entry.Id) << '\t' << Field(entry.Info.DisplayName()) << '\t'
-            << entry.FrameCount << '\t'
-            << Local(entry.Info.LastChange.toLocalTime().toString(Qt::ISODate)) << '\n';
+        // Escaped, so that every document stays one line of four fields and no
+        // name acts on the terminal.
+        out << Local(entry.Id) << '\t' << Local(VisibleText(entry.Info.DisplayName())) << '\t'
+            << entry.FrameCount << '\t' << Local(LocalTimeText(entry.Info.LastChange)) << '\n';
     }
     return Success;
 }
@@ -49,15 +39,31 @@ int RecoverOne(TRecoveryStore& store, const QString& id, const QString& target, 
     const std::unique_ptr<TRecoverySlot> slot = store.Claim(id, &reason);
     TAnimation animation;
     TRecoveryInfo info;
-    if (!slot || !LoadRecoveryFile(slot->FilePath(), animation, info, &reason)) {
+    if (!slot || !slot->Load(animation, info, &reason)) {
         err << "Unable to recover " << Local(id) << ": " << Local(reason) << '\n';
+        return Failure;
+    }
+    // Written over through a link, the recovery file would then be removed as
+    // done, and the document with it.
+    const QString written = TAnimation::LCDFileName(target);
+    if (slot->IsRecoveryFile(written)) {
+        err << "Unable to save " << Local(ShortName(written)) << ": it is the recovery file of "
+            << Local(id) << " itself\n";
         return Failure;
     }
     if (SaveAnimation(animation, target, out, err) != Success)
         return Failure;
-    // The work is safe in the new file.
-    if (!slot->Remove())
-        err << "The recovery file " << Local(slot->FilePath()) << " could not be removed\n";
+    // The recovery file goes only once everything succeeded: a user who never
+    // read where the document went still finds it there.
+    out.flush();
+    if (!out) {
+        err << "Recovered " << Local(id) << " into " << Local(written)
+            << ", but the output could not be written: the recovery file is kept\n";
+        return Failure;
+    }
+    if (!slot->Remove(&reason))
+        err << "The recovery file " << Local(slot->FilePath())
+            << " could not be removed: " << Local(reason) << '\n';
     return Success;
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -103,7 +104,53 @@ QString Damaged(const QString& what) {
 } // namespace
 
 QString TRecoveryInfo::DisplayName() const {
-    return FileName.isEmpty() ? QStringLiteral("Untitled%1.lcd").arg(UntitledNumber) : FileName;
+    // Untitled documents are numbered from 1: a file that kept 0 opens as 1.
+    return FileName.isEmpty() ? QStringLiteral("Untitled%1.lcd").arg(std::max(UntitledNumber, 1))
+                              : FileName;
+}
+
+QString VisibleText(const QString& text) {
+    const auto hex = [](int value, int width) {
+        return QString::number(value, 16).toUpper().rightJustified(width, u'0');
+    };
+    QString visible;
+    visible.reserve(text.size());
+    for (const QChar c : text) {
+        const int u = c.unicode();
+        if (u == u'\\')
+            visible += QStringLiteral("\\\\");
+        else if (u == u'\t')
+            visible += QStringLiteral("\\t");
+        else if (u == u'\n')
+            visible += QStringLiteral("\\n");
+        else if (u == u'\r')
+            visible += QStringLiteral("\\r");
+        else if (u < 0x20 || u == 0x7F)
+            visible += QStringLiteral("\\x") + hex(u, 2);
+        // A byte that is not UTF-8 reads as U+DC00 + the byte (FileNameFromBytes);
+        // those of 0x80 to 0x9F are the 8-bit control characters of a terminal.
+        else if (u >= 0xDC80 && u <= 0xDC9F)
+            visible += QStringLiteral("\\x") + hex(u - 0xDC00, 2);
+        else if ((u >= 0x80 && u <= 0x9F) || u == 0x061C || u == 0x200E || u == 0x200F ||
+                 (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            visible += QStringLiteral("\\u") + hex(u, 4);
+        else
+            visible += c;
+    }
+    return visible;
+}
+
+QString LocalTimeText(const QDateTime& time) {
+    const QDateTime local = time.toLocalTime();
+    if (!local.isValid() || local.date().year() < 1 || local.date().year() > 9999)
+        return QStringLiteral("unknown");
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+           QStringLiteral("%1%2:%3")
+               .arg(QChar(offset < 0 ? u'-' : u'+'))
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 qint64 MaxRecoveryFileSize() {
@@ -151,12 +198,26 @@ QByteArray RecoveryFileBytes(const TAnimation& animation, const TRecoveryInfo& i
     return bytes;
 }
 
-bool ReadRecoveryBytes(const QByteArray& bytes, TAnimation& animation, TRecoveryInfo& info,
-                       QString* reason) {
-    if (bytes.size() < MagicSize || std::memcmp(bytes.constData(), Magic, MagicSize) != 0)
+namespace {
+
+// What the header says, checked against the size of the file.
+struct THeader {
+    std::uint64_t LastChange = 0;
+    std::uint64_t Untitled = 0;
+    std::uint64_t Current = 0;
+    std::uint64_t Repeat = 0;
+    std::uint64_t SourceKind = 0;
+    int Frames = 0;
+    qint64 Size = 0;
+    QByteArray Name;
+};
+
+// The fixed part of the header and the size it gives the file. head holds the
+// file's first bytes, fileSize is the size of the whole file.
+bool ReadHeader(TReader& reader, qint64 fileSize, THeader& header, QString* reason) {
+    const char* magic = reader.Take(MagicSize);
+    if (!magic || std::memcmp(magic, Magic, MagicSize) != 0)
         return Fail(reason, QStringLiteral("not a Vistrel recovery file"));
-    TReader reader(bytes);
-    reader.Take(MagicSize);
     const auto version = reader.Number(2);
     if (!version)
         return Fail(reason, Damaged(QStringLiteral("it ends inside its header")));
@@ -185,32 +246,81 @@ bool ReadRecoveryBytes(const QByteArray& bytes, TAnimation& animation, TRecovery
     // Both counts are bounded above, so this cannot overflow.
     const qint64 size = HeaderSize + static_cast<qint64>(*nameSize) +
                         static_cast<qint64>(*frameCount) * FrameRecordSize + ChecksumSize;
-    if (bytes.size() < size)
-        return Fail(reason, Damaged(QStringLiteral("it ends early, %1 of %2 bytes are there")
-                                        .arg(bytes.size())
-                                        .arg(size)));
-    if (bytes.size() > size)
+    if (fileSize < size)
         return Fail(
             reason,
-            Damaged(QStringLiteral("it has %1 bytes after its end").arg(bytes.size() - size)));
-    const std::uint32_t checksum =
-        static_cast<std::uint32_t>(TReader(bytes.right(ChecksumSize)).Number(4).value_or(0));
-    if (checksum != Crc32(bytes.constData(), size - ChecksumSize))
-        return Fail(reason, Damaged(QStringLiteral("its checksum does not match")));
+            Damaged(
+                QStringLiteral("it ends early, %1 of %2 bytes are there").arg(fileSize).arg(size)));
+    if (fileSize > size)
+        return Fail(reason,
+                    Damaged(QStringLiteral("it has %1 bytes after its end").arg(fileSize - size)));
+    const char* name = reader.Take(static_cast<qsizetype>(*nameSize));
+    if (!name)
+        return Fail(reason, Damaged(QStringLiteral("it ends inside its header")));
+    header.LastChange = *lastChange;
+    header.Untitled = *untitled;
+    header.Current = *current;
+    header.Repeat = *repeat;
+    header.SourceKind = *sourceKind;
+    header.Frames = static_cast<int>(*frameCount);
+    header.Size = size;
+    header.Name = QByteArray(name, static_cast<qsizetype>(*nameSize));
+    return true;
+}
 
-    const QByteArray nameBytes(reader.Take(static_cast<qsizetype>(*nameSize)),
-                               static_cast<qsizetype>(*nameSize));
-    if (nameBytes.contains('\0'))
+// What the header says beyond sizes, once the file is known to be whole.
+bool CheckHeader(const THeader& header, TRecoveryInfo& info, QString* reason) {
+    if (header.Name.contains('\0'))
         return Fail(reason, Damaged(QStringLiteral("its file name holds a zero byte")));
-    const int frames = static_cast<int>(*frameCount);
-    const int currentFrame = static_cast<std::int32_t>(static_cast<std::uint32_t>(*current));
+    const int frames = header.Frames;
+    const int currentFrame = static_cast<std::int32_t>(static_cast<std::uint32_t>(header.Current));
     if (currentFrame < -1 || currentFrame >= frames || (currentFrame == -1 && frames > 0))
         return Fail(reason,
                     Damaged(QStringLiteral("its current frame %1 is not one of its %2 frames")
                                 .arg(currentFrame)
                                 .arg(frames)));
-    if (*untitled > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    if (header.Untitled > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
         return Fail(reason, Damaged(QStringLiteral("its untitled number is out of range")));
+    info.FileName = FileNameFromBytes(header.Name);
+    info.UntitledNumber = static_cast<int>(header.Untitled);
+    info.CurrentFrame = currentFrame;
+    info.LastChange =
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(header.LastChange), Qt::UTC);
+    return true;
+}
+
+} // namespace
+
+qsizetype RecoveryHeaderBytes() {
+    return HeaderSize + MaxRecoveryNameBytes;
+}
+
+bool ReadRecoveryHeader(const QByteArray& head, qint64 fileSize, TRecoveryInfo& info,
+                        int& frameCount, QString* reason) {
+    TReader reader(head);
+    THeader header;
+    TRecoveryInfo read;
+    if (!ReadHeader(reader, fileSize, header, reason) || !CheckHeader(header, read, reason))
+        return false;
+    info = read;
+    frameCount = header.Frames;
+    return true;
+}
+
+bool ReadRecoveryBytes(const QByteArray& bytes, TAnimation& animation, TRecoveryInfo& info,
+                       QString* reason) {
+    TReader reader(bytes);
+    THeader header;
+    if (!ReadHeader(reader, bytes.size(), header, reason))
+        return false;
+    const std::uint32_t checksum =
+        static_cast<std::uint32_t>(TReader(bytes.right(ChecksumSize)).Number(4).value_or(0));
+    if (checksum != Crc32(bytes.constData(), header.Size - ChecksumSize))
+        return Fail(reason, Damaged(QStringLiteral("its checksum does not match")));
+    TRecoveryInfo read;
+    if (!CheckHeader(header, read, reason))
+        return false;
+    const int frames = header.Frames;
     std::vector<TFrameRecord> records(static_cast<std::size_t>(frames));
     int red = -1;
     int blue = -1;
@@ -235,8 +345,8 @@ bool ReadRecoveryBytes(const QByteArray& bytes, TAnimation& animation, TRecovery
     }
 
     animation.Clear();
-    animation.RepeatCount = static_cast<std::uint8_t>(*repeat);
-    animation.SourceKind = static_cast<int>(*sourceKind);
+    animation.RepeatCount = static_cast<std::uint8_t>(header.Repeat);
+    animation.SourceKind = static_cast<int>(header.SourceKind);
     for (int i = 0; i < frames; ++i) {
         const TFrameRecord& record = records[static_cast<std::size_t>(i)];
         animation.AddFrame();
@@ -250,10 +360,7 @@ bool ReadRecoveryBytes(const QByteArray& bytes, TAnimation& animation, TRecovery
     if (blue >= 0)
         animation.Frame(blue).SetBlueLayer(true);
     animation.BuildScript();
-    info.FileName = FileNameFromBytes(nameBytes);
-    info.UntitledNumber = static_cast<int>(*untitled);
-    info.CurrentFrame = currentFrame;
-    info.LastChange = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(*lastChange), Qt::UTC);
+    info = read;
     return true;
 }
 

@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-class QLockFile;
-
 namespace vistrel {
 
 class TRecoveryStore;
@@ -28,7 +26,9 @@ struct TRecoveryEntry {
 };
 
 // The recovery file of one document, and the lock that tells every other
-// instance its owner is alive. The store must outlive its slots.
+// instance its owner is alive: a lock on the file ID.lock that the system holds
+// for as long as this process runs, and lets go of when it ends in any way. The
+// store must outlive its slots.
 class TRecoverySlot {
 public:
     // Lets go of the lock and keeps the file: a document that was never saved
@@ -44,24 +44,33 @@ public:
     // from a worker thread, one write at a time; a failure is also reported to
     // the store.
     bool Write(const QByteArray& bytes, QString* reason = nullptr);
+    // Reads the document the recovery file holds.
+    bool Load(TAnimation& animation, TRecoveryInfo& info, QString* reason = nullptr) const;
+    // Whether fileName leads to the recovery file itself (the same device and
+    // inode, through links or another spelling of its path).
+    bool IsRecoveryFile(const QString& fileName) const;
     // The document was saved, or closed without saving: nothing is left to
     // recover. The lock stays held until the slot goes.
-    bool Remove();
+    bool Remove(QString* reason = nullptr);
 
 private:
     friend class TRecoveryStore;
-    TRecoverySlot(TRecoveryStore& store, QString id, std::unique_ptr<QLockFile> lock);
+    TRecoverySlot(TRecoveryStore& store, QString id, int lock);
 
     TRecoveryStore& m_store;
     QString m_id;
     QString m_filePath;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lock = -1;
 };
 
 // The folder of recovery files ($XDG_STATE_HOME/vistrel/recovery): one file
 // (ID.recovery) and one lock (ID.lock) for each document a running Vistrel has
-// open. A folder that cannot be written costs the documents their recovery, and
-// nothing else: the problem is reported once, through problemFound.
+// open. Unsaved work is private: the folder is used only when it is a real
+// folder (not a link) of this user that nobody else may enter (a folder of the
+// user's own is made so), its files are made for this user alone, and nothing
+// in it is reached through a link. A folder that cannot be used costs the
+// documents their recovery, and nothing else: the problem is reported once,
+// through problemFound.
 class TRecoveryStore : public QObject {
     Q_OBJECT
 public:
@@ -69,7 +78,8 @@ public:
     ~TRecoveryStore() override;
 
     // $XDG_STATE_HOME/vistrel/recovery, or ~/.local/state/vistrel/recovery when
-    // XDG_STATE_HOME is unset or not an absolute path.
+    // XDG_STATE_HOME is unset or not an absolute path. Empty when neither names
+    // an absolute folder: recovery is then off (FolderProblem says why).
     static QString DefaultFolder();
     const QString& Folder() const { return m_folder; }
 
@@ -77,16 +87,23 @@ public:
     // held. Null when the folder cannot be written (Problem() says why).
     std::unique_ptr<TRecoverySlot> Create();
     // Takes over a document whose owner is gone, to recover or discard it. Null
-    // with a reason when there is no such file or its owner is still running.
+    // with a reason when there is no such file, its owner is still running, or
+    // the folder cannot be used.
     std::unique_ptr<TRecoverySlot> Claim(const QString& id, QString* reason = nullptr);
-    // The documents whose owner is gone (no lock, or a lock of a process that no
-    // longer runs), newest change first, then the damaged and foreign files.
-    // What such owners left with nothing to recover (a lock, a write cut short
-    // before the first file was whole) is removed on the way.
-    std::vector<TRecoveryEntry> List() const;
+    // The documents whose owner is gone (no lock, or a lock no running process
+    // holds), newest change first, then the damaged and foreign files. Only the
+    // files' headers are read; a file damaged further on is found when it is
+    // recovered. What such owners left with nothing to recover (a lock, a write
+    // cut short before the first file was whole) is removed on the way. When
+    // the folder cannot be used, nothing is listed, problem receives the message
+    // and problemFound tells it (once); a folder that is not there yet is no
+    // problem.
+    std::vector<TRecoveryEntry> List(QString* problem = nullptr);
 
     // Why recovery files cannot be written; empty while they can.
     QString Problem() const;
+    // The message that the folder cannot be used for reason.
+    QString FolderMessage(const QString& reason) const;
 
 signals:
     // When recovery files cannot be written, with the message to show: once for
@@ -97,7 +114,10 @@ private:
     friend class TRecoverySlot;
     void NoteWrite(bool written, const QString& reason);
     QString PathOf(const QString& id, const char* extension) const;
-    void RemoveOrphans() const;
+    // The folder opened after its checks, or -1 with the reason. missing is set
+    // (without a reason) when there is no folder and create is off.
+    int OpenFolder(bool create, bool forWriting, QString* reason, bool* missing = nullptr) const;
+    void RemoveOrphans(int folder) const;
 
     QString m_folder;
     mutable QMutex m_mutex;

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -36,6 +37,16 @@ bool StatBytes(const QByteArray& path, struct stat& info) {
     return ::stat(path.constData(), &info) == 0;
 }
 
+std::atomic<bool> ReplaceReadOnly{false};
+
+bool IsReadOnlyMode(const struct stat& info) {
+    if (info.st_uid == ::geteuid())
+        return (info.st_mode & S_IWUSR) == 0;
+    if (info.st_gid == ::getegid())
+        return (info.st_mode & S_IWGRP) == 0;
+    return (info.st_mode & S_IWOTH) == 0;
+}
+
 // Writes all of bytes to fd, resuming after a signal or a short write.
 bool WriteAll(int fd, const QByteArray& bytes) {
     const char* data = bytes.constData();
@@ -58,6 +69,14 @@ bool WriteAll(int fd, const QByteArray& bytes) {
 constexpr char TemporaryMark[] = ".vistrel-";
 constexpr int TemporaryLetters = 6;
 constexpr char TemporaryAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+QByteArray RandomTemporaryName(const QByteArray& target) {
+    QByteArray temporary = target + TemporaryMark;
+    for (int i = 0; i < TemporaryLetters; ++i)
+        temporary += TemporaryAlphabet[QRandomGenerator::global()->bounded(
+            static_cast<int>(sizeof TemporaryAlphabet) - 1)];
+    return temporary;
+}
 
 bool IsTemporaryName(const QByteArray& entry, const QByteArray& fileLeaf) {
     const QByteArray prefix = fileLeaf + TemporaryMark;
@@ -141,15 +160,18 @@ bool SaveBytesAtomically(const QByteArray& path, const QByteArray& bytes, QStrin
             *reason = NotARegularFile();
         return false;
     }
+    // Replacing it would also make it this user's file, writable or not.
+    if (existed && IsReadOnlyMode(old) && !ReplaceReadOnly) {
+        if (reason)
+            *reason = ReadOnlyFileReason();
+        return false;
+    }
     RemoveStaleTemporaries(target);
     const mode_t mode = existed ? (old.st_mode & 07777) : 0666;
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + TemporaryMark;
-        for (int i = 0; i < TemporaryLetters; ++i)
-            temporary += TemporaryAlphabet[QRandomGenerator::global()->bounded(
-                static_cast<int>(sizeof TemporaryAlphabet) - 1)];
+        temporary = RandomTemporaryName(target);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             return Fail(reason, errno);
@@ -231,19 +253,12 @@ bool OpenLocalFile(QFile& file, const QString& fileName, QString* reason) {
     return false;
 }
 
-bool ReadLocalFile(const QString& fileName, qint64 maxSize, QByteArray& bytes, QString* reason) {
-    // Read and closed here rather than through QFile: the autosave reads and
-    // writes on its own thread, and a descriptor this code opens and closes
-    // itself is one whose reuse the thread checker can follow.
-    const int fd = OpenRegularFile(fileName, reason);
-    if (fd < 0)
-        return false;
-    // No further than the bound, should the file grow meanwhile.
+bool ReadFileBytes(int fd, qint64 maxSize, QByteArray& bytes, bool* truncated, QString* reason) {
+    // One byte past the bound tells a larger file, should it grow meanwhile.
     bytes.clear();
     const qint64 limit = maxSize + 1;
     QByteArray buffer(static_cast<qsizetype>(std::min<qint64>(limit, 64 * 1024)),
                       Qt::Uninitialized);
-    int error = 0;
     while (bytes.size() < limit) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<qint64>(buffer.size(), limit - bytes.size()));
@@ -251,19 +266,33 @@ bool ReadLocalFile(const QString& fileName, qint64 maxSize, QByteArray& bytes, Q
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            error = errno;
-            break;
+            bytes.clear();
+            return Fail(reason, errno);
         }
         if (got == 0)
             break;
         bytes.append(buffer.constData(), static_cast<qsizetype>(got));
     }
+    if (truncated)
+        *truncated = bytes.size() > maxSize;
+    if (bytes.size() > maxSize)
+        bytes.truncate(static_cast<qsizetype>(maxSize));
+    return true;
+}
+
+bool ReadLocalFile(const QString& fileName, qint64 maxSize, QByteArray& bytes, QString* reason) {
+    // Read and closed here rather than through QFile: the autosave reads and
+    // writes on its own thread, and a descriptor this code opens and closes
+    // itself is one whose reuse the thread checker can follow.
+    const int fd = OpenRegularFile(fileName, reason);
+    if (fd < 0)
+        return false;
+    bool truncated = false;
+    const bool read = ReadFileBytes(fd, maxSize, bytes, &truncated, reason);
     ::close(fd);
-    if (error != 0) {
-        bytes.clear();
-        return Fail(reason, error);
-    }
-    if (bytes.size() > maxSize) {
+    if (!read)
+        return false;
+    if (truncated) {
         bytes.clear();
         if (reason)
             *reason =
@@ -282,6 +311,109 @@ bool SaveLocalFile(const QString& fileName, const QByteArray& bytes, QString* re
 
 void IgnoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void SetReplaceReadOnlyFiles(bool replace) {
+    ReplaceReadOnly = replace;
+}
+
+bool ReplaceReadOnlyFiles() {
+    return ReplaceReadOnly;
+}
+
+QString ReadOnlyFileReason() {
+    return QStringLiteral("the file is read-only");
+}
+
+bool IsReadOnlyLocalFile(const QString& fileName) {
+    struct stat info {};
+    return StatBytes(FileNameToBytes(fileName), info) && S_ISREG(info.st_mode) &&
+           IsReadOnlyMode(info);
+}
+
+std::optional<TLocalFileIdentity> LocalFileIdentity(const QString& fileName) {
+    struct stat info {};
+    if (!StatBytes(FileNameToBytes(fileName), info))
+        return std::nullopt;
+    TLocalFileIdentity identity;
+    identity.Device = static_cast<quint64>(info.st_dev);
+    identity.Inode = static_cast<quint64>(info.st_ino);
+    identity.Size = static_cast<qint64>(info.st_size);
+    identity.ModifiedNs =
+        static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return identity;
+}
+
+int OpenRegularFileAt(int dirFd, const QByteArray& leaf, QString* reason) {
+    // Looked at before it is opened: opening a FIFO waits, opening a device acts.
+    struct stat seen {};
+    if (::fstatat(dirFd, leaf.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
+        Fail(reason, errno);
+        return -1;
+    }
+    if (S_ISLNK(seen.st_mode)) {
+        if (reason)
+            *reason = QStringLiteral("it is a symbolic link, which is not followed here");
+        return -1;
+    }
+    if (S_ISDIR(seen.st_mode)) {
+        Fail(reason, EISDIR);
+        return -1;
+    }
+    if (!S_ISREG(seen.st_mode)) {
+        if (reason)
+            *reason = NotARegularFile();
+        return -1;
+    }
+    const int fd = ::openat(dirFd, leaf.constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(reason, errno);
+        return -1;
+    }
+    // Replaced between the look and the open: whatever it is now, it is not
+    // what was looked at.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_dev != seen.st_dev || info.st_ino != seen.st_ino) {
+        ::close(fd);
+        Fail(reason, ENOENT);
+        return -1;
+    }
+    return fd;
+}
+
+bool SavePrivateFileAt(int dirFd, const QByteArray& leaf, const QByteArray& bytes,
+                       QString* reason) {
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = RandomTemporaryName(leaf);
+        fd = ::openat(dirFd, temporary.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return Fail(reason, errno);
+    }
+    if (fd < 0)
+        return Fail(reason, EEXIST);
+    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    ::close(fd);
+    // A rename replaces a link of that name; it never writes through it.
+    if (written && ::renameat(dirFd, temporary.constData(), dirFd, leaf.constData()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlinkat(dirFd, temporary.constData(), 0);
+        return Fail(reason, error);
+    }
+    // The new name itself survives a power cut.
+    ::fsync(dirFd);
+    return true;
+}
+
+bool IsSaveTemporaryOf(const QByteArray& entry, const QByteArray& leaf) {
+    return IsTemporaryName(entry, leaf);
 }
 
 bool LocalFileExists(const QString& fileName) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QFile;
 
@@ -44,6 +45,48 @@ bool SaveLocalFile(const QString& fileName, const QByteArray& bytes, QString* re
 // too large", as on a full disk, instead of the system ending the program and
 // its unsaved work with SIGXFSZ. Both programs call it first thing.
 void IgnoreFileSizeSignal();
+
+// Whether saves replace a file its mode keeps from being written (SaveLocalFile
+// refuses such a file with ReadOnlyFileReason() while this is off, the default).
+// The command line turns it on for --force.
+void SetReplaceReadOnlyFiles(bool replace);
+bool ReplaceReadOnlyFiles();
+QString ReadOnlyFileReason();
+// Whether the file's mode lets this user write it: its owner's write bit when
+// the user owns it, the group's or everyone's otherwise. Decided by the mode
+// alone, so that a file is read-only for root too.
+bool IsReadOnlyLocalFile(const QString& fileName);
+
+// What tells one file from another and a file from its later self: a save
+// replaces the file (a new inode), an edit changes its size or time.
+struct TLocalFileIdentity {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    qint64 Size = 0;
+    qint64 ModifiedNs = 0;
+    friend bool operator==(const TLocalFileIdentity&, const TLocalFileIdentity&) = default;
+};
+// The identity of the file the name leads to (links followed); none when there
+// is no such file.
+std::optional<TLocalFileIdentity> LocalFileIdentity(const QString& fileName);
+
+// Files in a folder opened once (dirFd), so that nothing in it is reached
+// through a link or a folder swapped in meanwhile. leaf is one name in it.
+// Opens leaf for reading only when it is a regular file, not a link (never
+// followed); anything else is never opened. -1 with the reason otherwise.
+int OpenRegularFileAt(int dirFd, const QByteArray& leaf, QString* reason = nullptr);
+// Reads at most maxSize bytes of fd; false with the system's reason when a
+// read failed. truncated tells whether the file holds more.
+bool ReadFileBytes(int fd, qint64 maxSize, QByteArray& bytes, bool* truncated,
+                   QString* reason = nullptr);
+// Replaces leaf with bytes, whole or not at all, as a file only this user may
+// read or write: written under leaf + ".vistrel-" and six letters (created,
+// never followed or reused) and renamed over leaf, which is replaced and never
+// followed when it is a link.
+bool SavePrivateFileAt(int dirFd, const QByteArray& leaf, const QByteArray& bytes,
+                       QString* reason = nullptr);
+// Whether an entry of a folder is a temporary of a save of leaf.
+bool IsSaveTemporaryOf(const QByteArray& entry, const QByteArray& leaf);
 
 bool LocalFileExists(const QString& fileName);
 bool IsLocalFolder(const QString& fileName);

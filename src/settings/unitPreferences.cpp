@@ -1,5 +1,7 @@
 #include "unitPreferences.h"
 
+#include "localFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -150,13 +152,16 @@ QString TVMUPreferences::DefaultIniPath() {
 QString TVMUPreferences::IniPathFor(const QString& programFolder, const QString& userFolder) {
     const QString name = QStringLiteral("VISTREL.INI");
     const QString besideProgram = QDir(programFolder).filePath(name);
+    const QString userIni = QDir(userFolder).filePath(name);
     const QString folder = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
     const bool systemFolder =
         folder == QLatin1String("/usr") || folder.startsWith(QLatin1String("/usr/"));
-    if (QFileInfo::exists(besideProgram) ||
-        (!systemFolder && QFileInfo(programFolder).isWritable()))
-        return besideProgram;
-    return QDir(userFolder).filePath(name);
+    const bool folderWritable = QFileInfo(programFolder).isWritable();
+    // A settings file someone else left there (root, who ran the program once) is
+    // theirs: settings this user could never write back go to the user's own.
+    if (LocalFileExists(besideProgram))
+        return folderWritable && !IsReadOnlyLocalFile(besideProgram) ? besideProgram : userIni;
+    return !systemFolder && folderWritable ? besideProgram : userIni;
 }
 
 } // namespace vistrel

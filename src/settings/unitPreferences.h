@@ -66,12 +66,13 @@ public:
     // defaults. Empty when the file was read or does not exist yet.
     QString LoadNote() const;
 
-    // VISTREL.INI beside the executable; when that folder cannot be written and
-    // holds no VISTREL.INI, the user's configuration folder instead.
+    // VISTREL.INI beside the executable; when that folder or the VISTREL.INI in
+    // it cannot be written, the user's configuration folder instead.
     static QString DefaultIniPath();
     // The choice DefaultIniPath makes for a program in programFolder. A program
     // installed under /usr never writes beside itself, even for root, since the
-    // package manager owns those folders; an INI already there is still read.
+    // package manager owns those folders; an INI already there is used only
+    // when this user may write it.
     static QString IniPathFor(const QString& programFolder, const QString& userFolder);
 
 private:

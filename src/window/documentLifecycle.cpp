@@ -70,6 +70,7 @@ void TDocumentLifecycle::New() {
     m_host.HaltPlayer();
     m_document.SetUntitledNumber(m_document.UntitledNumber() + 1);
     m_document.SetFileName(QString());
+    RememberFileOnDisk(QString());
     // The steps of the old document refer to its frames: they go before the frames do.
     m_document.ClearHistory();
     m_document.SetClosed(false);
@@ -113,6 +114,36 @@ bool TDocumentLifecycle::ConfirmReplace(const QString& fileName) {
                PromptButtons::YesNo) == PromptButton::Yes;
 }
 
+void TDocumentLifecycle::RememberFileOnDisk(const QString& fileName) {
+    m_fileOnDiskName = fileName.isEmpty() ? QString() : AbsoluteFileName(fileName);
+    m_fileOnDisk = fileName.isEmpty() ? std::nullopt : LocalFileIdentity(fileName);
+}
+
+TDocumentLifecycle::TWriteCheck TDocumentLifecycle::CheckBeforeWriting(const QString& fileName) {
+    const std::optional<TLocalFileIdentity> now = LocalFileIdentity(fileName);
+    if (!now)
+        return TWriteCheck::Write;
+    if (IsReadOnlyLocalFile(fileName))
+        return m_host.Prompts().MessageBox(
+                   QStringLiteral("%1 is read-only.\nDo you want to save the document under "
+                                  "another name?")
+                       .arg(ShortName(fileName)),
+                   QStringLiteral("Confirm"), PromptIcon::Question,
+                   PromptButtons::YesNo) == PromptButton::Yes
+                   ? TWriteCheck::SaveAs
+                   : TWriteCheck::Cancel;
+    // Another window, or another program, wrote the file since this one read
+    // it: saving would silently throw that work away.
+    if (m_fileOnDisk && AbsoluteFileName(fileName) == m_fileOnDiskName && *now != *m_fileOnDisk &&
+        m_host.Prompts().MessageBox(
+            QStringLiteral("%1 was changed by another program since it was opened. Save over it?")
+                .arg(ShortName(fileName)),
+            QStringLiteral("Confirm"), PromptIcon::Warning,
+            PromptButtons::YesNo) != PromptButton::Yes)
+        return TWriteCheck::Cancel;
+    return TWriteCheck::Write;
+}
+
 bool TDocumentLifecycle::Save(bool askName) {
     QString target = m_document.FileName();
     if (askName || m_document.FileName().isEmpty()) {
@@ -144,6 +175,14 @@ bool TDocumentLifecycle::Save(bool askName) {
                       .arg(LCDLayout::MaxLCDFrames));
         return false;
     }
+    switch (CheckBeforeWriting(written)) {
+    case TWriteCheck::Cancel:
+        return false;
+    case TWriteCheck::SaveAs:
+        return Save(true);
+    case TWriteCheck::Write:
+        break;
+    }
     QString reason;
     if (!animation.SaveToFile(target, &reason)) {
         // The system's words tell the user what to change: a folder of that name,
@@ -154,6 +193,7 @@ bool TDocumentLifecycle::Save(bool askName) {
         return false;
     }
     m_document.SetFileName(written);
+    RememberFileOnDisk(written);
     m_host.Preferences().RememberSavedFile(written);
     m_host.RecentFilesChanged();
     // The step shown now is the file's content: undoing away from it modifies.
@@ -167,6 +207,7 @@ bool TDocumentLifecycle::Close() {
     m_host.HaltPlayer();
     m_document.ClearHistory();
     m_document.SetClosed(true);
+    RememberFileOnDisk(QString());
     m_host.SetCurFrame(-1);
     m_host.ShowScript(QString());
     m_document.Animation().Clear();
@@ -214,6 +255,7 @@ void TDocumentLifecycle::Open(const QString& name) {
         // An animation file may hold no frames at all; then there is no current frame.
         m_host.SetCurFrame(animation.FrameCount() > 0 ? 0 : -1);
         m_document.SetClosed(false);
+        RememberFileOnDisk(m_document.FileName());
         // An open file is not offered for reopening until it closes.
         m_host.Preferences().ForgetFile(m_document.FileName());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "localFiles.h"
+
 #include <QString>
 #include <optional>
 
@@ -49,6 +51,13 @@ public:
                        int currentFrame);
 
 private:
+    enum class TWriteCheck { Write, Cancel, SaveAs };
+    // Before a save writes over fileName: a read-only file is offered Save As,
+    // and a file another program changed since it was opened or saved here is
+    // written over only when the user says so.
+    TWriteCheck CheckBeforeWriting(const QString& fileName);
+    // What fileName is on disk now, to tell a later change by another program.
+    void RememberFileOnDisk(const QString& fileName);
     void RememberClosedDocument();
     QString AskSaveName();
     bool ConfirmReplace(const QString& fileName);
@@ -56,6 +65,10 @@ private:
 
     TDocument& m_document;
     IDocumentLifecycleHost& m_host;
+    // The document's file as it was opened or last saved here; none for a
+    // document that has not been read from or written to a file.
+    QString m_fileOnDiskName;
+    std::optional<TLocalFileIdentity> m_fileOnDisk;
 };
 
 } // namespace vistrel

@@ -4,10 +4,12 @@
 #include "formRecover.h"
 #include "frameCommands.h"
 #include "frameStrip.h"
+#include "localFiles.h"
 #include "playerPage.h"
 #include "startupArguments.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -76,8 +78,9 @@ void TfrmMain::FormActivate() {
     if (const QString note = m_preferences->LoadNote(); !note.isEmpty())
         m_prompts->MessageBox(note, QLatin1String(ApplicationTitle), PromptIcon::Warning,
                               PromptButtons::Ok);
-    // Work a crash left behind comes first: a file named on the command line is
-    // opened after it, through the usual question about unsaved changes.
+    // Work a crash left behind comes first. Once it is recovered, a file named
+    // on the command line is not opened: opening it would ask to throw the
+    // recovered work away before the user ever saw it.
     int startFrame = 0;
     const bool recovered = OfferRecovery(&startFrame);
     const TStartupArguments arguments = TStartupArguments::Parse(m_arguments);
@@ -90,10 +93,17 @@ void TfrmMain::FormActivate() {
             if (!recovered)
                 m_document.Animation().AddFrame();
             play = false;
+        } else if (recovered) {
+            play = false;
+            if (!IsSameLocalFile(arguments.FileName, m_document.FileName()))
+                m_prompts->MessageBox(
+                    QStringLiteral("%1 was not opened, so that the recovered work of %2 stays "
+                                   "open. Save or close that work, then open %1.")
+                        .arg(QFileInfo(arguments.FileName).fileName(), m_document.Title()),
+                    QLatin1String(ApplicationTitle), PromptIcon::Information, PromptButtons::Ok);
         } else {
             OpenDocument(arguments.FileName);
-            if (!m_document.Modified())
-                startFrame = 0;
+            startFrame = 0;
         }
     } else {
         if (!recovered)
@@ -144,10 +154,12 @@ void TfrmMain::AfterFirstPaint() {
 }
 
 bool TfrmMain::OfferRecovery(int* currentFrame) {
-    // Nearly every start has nothing to recover: no dialog is built for that.
-    if (m_recovery->Store().List().empty())
+    // Nearly every start has nothing to recover: no dialog is built for that. A
+    // folder that cannot be used is told through the store, once.
+    std::vector<TRecoveryEntry> entries = m_recovery->Store().List();
+    if (entries.empty())
         return false;
-    TfrmRecover dialog(m_recovery->Store(), *m_prompts, this);
+    TfrmRecover dialog(m_recovery->Store(), *m_prompts, std::move(entries), this);
     if (!dialog.HasEntries() || !m_prompts->ShowDialog(dialog))
         return false;
     const std::optional<TRecoveryEntry> chosen = dialog.Chosen();
@@ -161,7 +173,7 @@ bool TfrmMain::OpenRecoveredDocument(const TRecoveryEntry& entry, int* currentFr
     TAnimation loaded;
     // Read again: the file may have changed since the dialog listed it. A file
     // that fails now stays where it is for another try.
-    if (!slot || !LoadRecoveryFile(slot->FilePath(), loaded, info, &reason)) {
+    if (!slot || !slot->Load(loaded, info, &reason)) {
         ShowError(QStringLiteral("Unable to recover %1: %2").arg(entry.Info.DisplayName(), reason));
         return false;
     }

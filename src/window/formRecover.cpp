@@ -8,11 +8,27 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <cerrno>
+#include <utility>
 
 namespace vistrel {
 
+namespace {
+
+// A path's last name and the folder before it; untitled documents have no folder.
+std::pair<QString, QString> NameAndFolder(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return {path, QString()};
+    return {path.mid(slash + 1), slash == 0 ? QStringLiteral("/") : path.left(slash)};
+}
+
+} // namespace
+
 TfrmRecover::TfrmRecover(TRecoveryStore& store, TPrompts& prompts, QWidget* parent)
+    : TfrmRecover(store, prompts, store.List(), parent) {}
+
+TfrmRecover::TfrmRecover(TRecoveryStore& store, TPrompts& prompts,
+                         std::vector<TRecoveryEntry> entries, QWidget* parent)
     : QDialog(parent), m_store(store), m_prompts(prompts) {
     setObjectName(QStringLiteral("frmRecover"));
     setWindowTitle(QStringLiteral("Recover Unsaved Work"));
@@ -27,9 +43,12 @@ TfrmRecover::TfrmRecover(TRecoveryStore& store, TPrompts& prompts, QWidget* pare
     lstDocuments = new QTreeWidget(this);
     lstDocuments->setObjectName(QStringLiteral("lstDocuments"));
     lstDocuments->setRootIsDecorated(false);
-    lstDocuments->setHeaderLabels(
-        {QStringLiteral("Document"), QStringLiteral("Frames"), QStringLiteral("Last change")});
-    lstDocuments->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lstDocuments->setHeaderLabels({QStringLiteral("Document"), QStringLiteral("Folder"),
+                                   QStringLiteral("Frames"), QStringLiteral("Last change")});
+    // Documents of one folder differ at the end of their paths, and long names at
+    // both ends: what does not fit goes from the middle.
+    lstDocuments->setTextElideMode(Qt::ElideMiddle);
+    lstDocuments->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     lstDocuments->header()->setStretchLastSection(false);
     layout->addWidget(lstDocuments, 1);
 
@@ -54,32 +73,44 @@ TfrmRecover::TfrmRecover(TRecoveryStore& store, TPrompts& prompts, QWidget* pare
         if (btnRecover->isEnabled())
             accept();
     });
-    resize(560, 260);
-    Fill();
+    resize(640, 260);
+    Fill(std::move(entries));
 }
 
-void TfrmRecover::Fill() {
-    m_entries = m_store.List();
+void TfrmRecover::Fill(std::vector<TRecoveryEntry> entries) {
+    m_entries = std::move(entries);
     lstDocuments->clear();
+    // Rows are built in one go, without a layout pass for each.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(m_entries.size()));
     for (const TRecoveryEntry& entry : m_entries) {
-        auto* item = new QTreeWidgetItem(lstDocuments);
+        auto* item = new QTreeWidgetItem;
+        // Names are shown escaped: a control or direction character in one
+        // would otherwise hide or turn around what the row says.
+        const auto [name, folder] =
+            NameAndFolder(entry.Readable ? entry.Info.DisplayName() : entry.FilePath);
+        item->setText(0, VisibleText(name));
+        item->setText(1, VisibleText(folder));
+        item->setToolTip(1, VisibleText(folder));
         if (entry.Readable) {
-            item->setText(0, entry.Info.DisplayName());
-            item->setText(1, QString::number(entry.FrameCount));
-            item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-            item->setText(2, entry.Info.LastChange.toLocalTime().toString(
-                                 QStringLiteral("yyyy-MM-dd HH:mm")));
+            item->setText(2, QString::number(entry.FrameCount));
+            item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+            // The listing's own time, to the minute and without its offset.
+            const QString when = LocalTimeText(entry.Info.LastChange);
+            item->setText(3, when.size() > 16 ? when.left(16).replace(u'T', u' ') : when);
         } else {
             // Nothing of it can be trusted but where it lies and why it is refused.
-            item->setText(0, entry.FilePath);
-            item->setText(2, QStringLiteral("Cannot be recovered: ") + entry.Reason);
-            item->setToolTip(2, entry.Reason);
+            item->setText(3, QStringLiteral("Cannot be recovered: ") + VisibleText(entry.Reason));
+            item->setToolTip(3, VisibleText(entry.Reason));
         }
+        items << item;
     }
+    lstDocuments->addTopLevelItems(items);
     // Sized to their contents with a little room, so that the count and the time
     // do not touch the columns' edges.
     const int room = 2 * lstDocuments->fontMetrics().averageCharWidth();
-    for (const int column : {1, 2}) {
+    lstDocuments->setColumnWidth(0, 180);
+    for (const int column : {2, 3}) {
         lstDocuments->resizeColumnToContents(column);
         lstDocuments->setColumnWidth(column, lstDocuments->columnWidth(column) + room);
     }
@@ -112,7 +143,7 @@ void TfrmRecover::btnDiscardClick() {
     const TRecoveryEntry* entry = Selected();
     if (!entry)
         return;
-    const QString name = entry->Readable ? entry->Info.DisplayName() : entry->FilePath;
+    const QString name = VisibleText(entry->Readable ? entry->Info.DisplayName() : entry->FilePath);
     if (m_prompts.MessageBox(QStringLiteral("Discard the unsaved work of %1?\nIt cannot be "
                                             "recovered afterwards.")
                                  .arg(name),
@@ -121,13 +152,11 @@ void TfrmRecover::btnDiscardClick() {
         return;
     QString reason;
     const std::unique_ptr<TRecoverySlot> slot = m_store.Claim(entry->Id, &reason);
-    if (!slot || !slot->Remove()) {
-        if (slot)
-            reason = qt_error_string(errno);
+    if (!slot || !slot->Remove(&reason)) {
         m_prompts.MessageBox(QStringLiteral("Unable to discard %1: %2").arg(name, reason),
                              QStringLiteral("Error"), PromptIcon::Error, PromptButtons::Ok);
     }
-    Fill();
+    Fill(m_store.List());
     // Nothing left to decide about.
     if (m_entries.empty())
         reject();

@@ -5,7 +5,14 @@
 #include "testRecoveryFixtures.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vistrel;
 using namespace vistrel::testing;
@@ -47,6 +54,12 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     }
     parts.push_back(part);
     return parts;
+}
+
+// Removes a file, a link or an empty folder.
+void Remove(const QByteArray& path) {
+    if (::unlink(path.constData()) != 0)
+        ::rmdir(path.constData());
 }
 
 } // namespace
@@ -144,4 +157,160 @@ TEST_F(CliRecover, ADocumentThatCannotBeWrittenKeepsItsRecoveryFile) {
     EXPECT_EQ(ReadFile(recovery + "/" + bigId + ".recovery"), bigBytes);
     EXPECT_EQ(ReadFile(broken), QByteArray("not ours"));
     EXPECT_TRUE(LocalFileExists(running->FilePath()));
+}
+
+// Names are shown as they are spelled: nothing in one acts on the terminal or
+// turns the line around. Times carry their offset from UTC.
+TEST_F(CliRecover, TheListingEscapesControlAndDirectionCharactersAndGivesTheUtcOffset) {
+    const ScopedVariable zone("TZ", QStringLiteral("Europe/Paris"));
+    ::tzset();
+    const QString named =
+        Leave({1},
+              FileNameFromBytes("/w/\x1b[31mred\x07\r\b\x9b"
+                                "a\\b") +
+                  QChar(0x202E) + "gpj.lcd",
+              0, QDateTime(QDate(2026, 12, 13), QTime(5, 54, 21), Qt::UTC).toSecsSinceEpoch());
+    const QString untitled = Leave({1, 1}, QString(), 0, 0);
+    // Changed after the year 9999: a time no calendar shows.
+    const QString future = Leave({1}, QStringLiteral("/w/future.lcd"), 0, 400'000'000'000'000);
+    const CliResult result = RunCli({"recover"});
+    ::unsetenv("TZ");
+    ::tzset();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(
+        result.out,
+        (future + "\t/w/future.lcd\t1\tunknown\n" + named +
+         "\t/w/\\x1B[31mred\\x07\\r\\x08\\x9Ba\\\\b\\u202Egpj.lcd\t1\t2026-12-13T06:54:21+01:00\n" +
+         // An untitled document kept with number 0 is Untitled1, as it opens.
+         untitled + "\tUntitled1.lcd\t2\t1970-01-01T01:00:00+01:00\n")
+            .toStdString());
+}
+
+TEST_F(CliRecover, AnOutputThatIsTheRecoveryFileItselfIsRefusedBeforeAnythingIsWritten) {
+    const QString id = Leave({2, 0, 5}, QStringLiteral("/w/walk.lcd"), 0, 1'800'000'000);
+    const QString file = recovery + "/" + id + ".recovery";
+    const QByteArray kept = ReadFile(file);
+    const QByteArray linked = FileNameToBytes(folder.Path("linked.lcd"));
+    const QByteArray hard = FileNameToBytes(folder.Path("hard.lcd"));
+    ASSERT_EQ(::symlink(FileNameToBytes(file).constData(), linked.constData()), 0);
+    ASSERT_EQ(::link(FileNameToBytes(file).constData(), hard.constData()), 0);
+    for (const QString& out : {folder.Path("linked.lcd"), folder.Path("hard.lcd")}) {
+        SCOPED_TRACE(out.toStdString());
+        const CliResult result = RunCli({"recover", id, out});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "Unable to save " + QFileInfo(out).fileName().toStdString() +
+                                  ": it is the recovery file of " + id.toStdString() + " itself\n");
+        EXPECT_EQ(ReadFile(file), kept);
+    }
+    EXPECT_EQ(RunCli({"recover"}).out.substr(0, 8), id.toStdString());
+}
+
+// The document's name on the output is part of the work: when it cannot be
+// written, the user is told where the document went, and it stays recoverable.
+TEST_F(CliRecover, AnOutputThatCannotBeWrittenKeepsTheRecoveryFile) {
+    const QString id = Leave({2, 0, 5}, QStringLiteral("/w/walk.lcd"), 0, 1'800'000'000);
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    std::ostringstream err;
+    const QString target = folder.Path("saved.lcd");
+    EXPECT_EQ(cli::Run({"recover", id, target}, out, err), 1);
+    EXPECT_EQ(err.str(), "Recovered " + id.toStdString() + " into " + target.toStdString() +
+                             ", but the output could not be written: the recovery file is kept\n"
+                             "Unable to write the output\n");
+    TAnimation saved;
+    ASSERT_TRUE(saved.LoadFromFile(target));
+    EXPECT_EQ(saved.FrameCount(), 3);
+    EXPECT_TRUE(LocalFileExists(recovery + "/" + id + ".recovery"));
+}
+
+// Whatever is wrong, the listing and recover give the same reason.
+TEST_F(CliRecover, TheListingAndRecoverGiveOneReasonForEachProblem) {
+    Leave({1}, QStringLiteral("/w/walk.lcd"), 0, 1'800'000'000);
+    const QByteArray folderBytes = FileNameToBytes(recovery);
+    struct Case {
+        const char* id;
+        std::function<void(const QByteArray& path)> plant;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"afolder", [](const QByteArray& p) { ASSERT_EQ(::mkdir(p.constData(), 0700), 0); },
+         "Is a directory"},
+        {"dangling",
+         [](const QByteArray& p) { ASSERT_EQ(::symlink("/nowhere/at/all", p.constData()), 0); },
+         "it is a symbolic link, which is not followed here"},
+        {"asocket",
+         [](const QByteArray& p) { ASSERT_EQ(::mknod(p.constData(), S_IFSOCK | 0600, 0), 0); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        c.plant(folderBytes + "/" + c.id + ".recovery");
+        const CliResult listed = RunCli({"recover"});
+        EXPECT_EQ(listed.status, 0);
+        EXPECT_EQ(listed.err,
+                  "Skipped recovery file " + std::string(c.id) + ": " + c.reason + "\n");
+        const CliResult recovered = RunCli({"recover", c.id, folder.Path("out.lcd")});
+        EXPECT_EQ(recovered.status, 1);
+        EXPECT_EQ(recovered.err, "Unable to recover " + std::string(c.id) + ": " + c.reason + "\n");
+        Remove(folderBytes + "/" + c.id + ".recovery");
+    }
+
+    // A folder that cannot be used is said so by both, and by the listing with
+    // a failure, never as an empty list.
+    const std::string folderName = recovery.toStdString();
+    struct FolderCase {
+        const char* name;
+        std::function<void()> prepare;
+        std::string reason;
+    };
+    const FolderCase folderCases[] = {
+        {"another user's", [&] { ASSERT_EQ(::chown(folderBytes.constData(), 12345, 12345), 0); },
+         "it belongs to another user (user ID 12345)"},
+        {"read-only", [&] { ASSERT_EQ(::chmod(folderBytes.constData(), 0500), 0); },
+         "it is read-only"},
+    };
+    const QString id = RunCli({"recover"}).out.substr(0, 8).c_str();
+    for (const FolderCase& c : folderCases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const CliResult recovered = RunCli({"recover", id, folder.Path("out.lcd")});
+        EXPECT_EQ(recovered.status, 1);
+        EXPECT_EQ(recovered.err, "Unable to recover " + id.toStdString() +
+                                     ": the recovery folder " + folderName + ": " + c.reason +
+                                     "\n");
+        EXPECT_FALSE(LocalFileExists(folder.Path("out.lcd")));
+        ASSERT_EQ(::chown(folderBytes.constData(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(folderBytes.constData(), 0700), 0);
+    }
+    ASSERT_EQ(::chown(folderBytes.constData(), 12345, 12345), 0);
+    const CliResult listed = RunCli({"recover"});
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.out, "");
+    EXPECT_EQ(listed.err, "Unable to use the recovery folder " + folderName +
+                              ": it belongs to another user (user ID 12345)\n");
+    ASSERT_EQ(::chown(folderBytes.constData(), ::geteuid(), ::getegid()), 0);
+}
+
+// Recover saves as convert does: a read-only file is replaced only with --force,
+// and stays read-only.
+TEST_F(CliRecover, AReadOnlyOutputIsReplacedOnlyWithForce) {
+    const QString id = Leave({2, 0, 5}, QStringLiteral("/w/walk.lcd"), 0, 1'800'000'000);
+    const QString out = folder.Write("out.lcd", "old");
+    ASSERT_EQ(::chmod(FileNameToBytes(out).constData(), 0444), 0);
+    const CliResult refused = RunCli({"recover", id, out});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Unable to save out.lcd: the file is read-only\n");
+    EXPECT_EQ(ReadFile(out), QByteArray("old"));
+    EXPECT_TRUE(LocalFileExists(recovery + "/" + id + ".recovery"));
+    const CliResult forced = RunCli({"recover", "--force", id, out});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    TAnimation saved;
+    ASSERT_TRUE(saved.LoadFromFile(out));
+    EXPECT_EQ(saved.FrameCount(), 3);
+    EXPECT_FALSE(LocalFileExists(recovery + "/" + id + ".recovery"));
+    struct stat info {};
+    ASSERT_EQ(::stat(FileNameToBytes(out).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -260,5 +261,42 @@ TEST(LocalFiles, ASaveRemovesTheTemporariesAKilledSaveOfThatNameLeft) {
         for (const QByteArray& name : {link, live, fifo, FileNameToBytes(target)})
             ::unlink(name.constData());
         ::rmdir(folderName.constData());
+    }
+}
+
+// A save never makes a file the user may not write into one of the user's own
+// (replacing it would change its owner): unless told to, it refuses, and when
+// told to, the file stays as read-only as it was.
+TEST(LocalFiles, AFileTheUserMayNotWriteIsReplacedOnlyWhenToldTo) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        std::function<void(const QByteArray&)> protect;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"read-only", [](const QByteArray& p) { ASSERT_EQ(::chmod(p.constData(), 0444), 0); },
+         0444},
+        {"another user's",
+         [](const QByteArray& p) { ASSERT_EQ(::chown(p.constData(), 12345, 12345), 0); }, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = folder.Write("kept.lcd", "old");
+        ASSERT_EQ(::chmod(FileNameToBytes(name).constData(), 0644), 0);
+        c.protect(FileNameToBytes(name));
+        EXPECT_TRUE(IsReadOnlyLocalFile(name));
+        QString reason;
+        EXPECT_FALSE(SaveLocalFile(name, "new", &reason));
+        EXPECT_EQ(reason, ReadOnlyFileReason());
+        EXPECT_EQ(ReadFile(name), QByteArray("old"));
+        SetReplaceReadOnlyFiles(true);
+        EXPECT_TRUE(SaveLocalFile(name, "new", &reason)) << reason.toStdString();
+        SetReplaceReadOnlyFiles(false);
+        EXPECT_EQ(ReadFile(name), QByteArray("new"));
+        struct stat info {};
+        ASSERT_EQ(::stat(FileNameToBytes(name).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        ::unlink(FileNameToBytes(name).constData());
     }
 }

@@ -214,16 +214,25 @@ TEST(Preferences, TheSettingsFileGoesBesideTheProgramOnlyOutsideSystemFolders) {
               userIni);
     EXPECT_EQ(TVMUPreferences::IniPathFor(QStringLiteral("/usr/local/bin"), user.Path(QString())),
               userIni);
-    // A folder that cannot be written sends the settings to the user's folder
-    // unless a settings file is already there.
+    // A folder that cannot be written sends the settings to the user's folder.
     ASSERT_EQ(chmod(QFile::encodeName(programFolder).constData(), 0555), 0);
     if (geteuid() != 0) {
         EXPECT_EQ(TVMUPreferences::IniPathFor(programFolder, user.Path(QString())), userIni);
     }
     ASSERT_EQ(chmod(QFile::encodeName(programFolder).constData(), 0755), 0);
-    program.Write(QStringLiteral("VISTREL.INI"), "[Main]\n");
+    // A settings file there is used only when this user may write it: one that
+    // root left after running the program once belongs to root.
+    const QString programIni = program.Write(QStringLiteral("VISTREL.INI"), "[Main]\n");
+    EXPECT_EQ(TVMUPreferences::IniPathFor(programFolder, user.Path(QString())), programIni);
+    ASSERT_EQ(chown(QFile::encodeName(programIni).constData(), 12345, 12345), 0);
+    EXPECT_EQ(TVMUPreferences::IniPathFor(programFolder, user.Path(QString())), userIni);
+    ASSERT_EQ(chown(QFile::encodeName(programIni).constData(), geteuid(), getegid()), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(programIni).constData(), 0444), 0);
+    EXPECT_EQ(TVMUPreferences::IniPathFor(programFolder, user.Path(QString())), userIni);
+    ASSERT_EQ(chmod(QFile::encodeName(programIni).constData(), 0644), 0);
     ASSERT_EQ(chmod(QFile::encodeName(programFolder).constData(), 0555), 0);
-    EXPECT_EQ(TVMUPreferences::IniPathFor(programFolder, user.Path(QString())),
-              program.Path(QStringLiteral("VISTREL.INI")));
+    if (geteuid() != 0) {
+        EXPECT_EQ(TVMUPreferences::IniPathFor(programFolder, user.Path(QString())), userIni);
+    }
     ASSERT_EQ(chmod(QFile::encodeName(programFolder).constData(), 0755), 0);
 }

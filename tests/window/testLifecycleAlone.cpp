@@ -5,10 +5,14 @@
 #include "scriptedPrompts.h"
 #include "unitPreferences.h"
 
+#include <QFile>
 #include <QImage>
 #include <QUndoCommand>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vistrel;
 using namespace vistrel::testing;
@@ -312,4 +316,109 @@ TEST(Lifecycle, ARecoveredDocumentOpensModifiedUnderItsOldName) {
             EXPECT_EQ(FileDurations(fileName).size(), 12u);
         }
     }
+}
+
+// Save writes over the file it opened only while that file is as it was opened
+// or last saved: another window's save or another program's edit is not lost
+// without a word, and a file the user may not write is offered Save As.
+TEST(Lifecycle, SaveAsksBeforeWritingOverAFileThatChangedOrIsReadOnly) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString& file)> change;
+        std::deque<PromptButton> answers;
+        QStringList questions;
+        // What the file holds afterwards: its durations.
+        std::vector<int> kept;
+        bool saved;
+    };
+    const auto rewrite = [](std::initializer_list<int> durations) {
+        return [durations](const QString& file) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(LCDBytes(durations));
+        };
+    };
+    const QString changed = "walk.lcd was changed by another program since it was opened. Save "
+                            "over it?";
+    const QString readOnly =
+        "walk.lcd is read-only.\nDo you want to save the document under another name?";
+    const Case cases[] = {
+        {"unchanged", [](const QString&) {}, {}, {}, {9}, true},
+        {"rewritten elsewhere, kept",
+         rewrite({4, 4}),
+         {PromptButton::No},
+         {changed},
+         {4, 4},
+         false},
+        {"rewritten elsewhere, saved over",
+         rewrite({4, 4}),
+         {PromptButton::Yes},
+         {changed},
+         {9},
+         true},
+        {"replaced by another file of the same size",
+         [](const QString& file) {
+             const QString other = file + ".new";
+             QFile out(other);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             out.write(LCDBytes({7}));
+             out.close();
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(),
+                                QFile::encodeName(file).constData()),
+                       0);
+         },
+         {PromptButton::No},
+         {changed},
+         {7},
+         false},
+        {"read-only",
+         [](const QString& file) {
+             ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+         },
+         {PromptButton::No},
+         {readOnly},
+         {2},
+         false},
+        {"another user's",
+         [](const QString& file) {
+             ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 12345, 12345), 0);
+         },
+         {PromptButton::No},
+         {readOnly},
+         {2},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lifecycle l;
+        const QString file = l.folder.Write("walk.lcd", LCDBytes({2}));
+        l.lifecycle.Open(file);
+        l.Edit();
+        c.change(file);
+        l.Prompts().buttonAnswers = c.answers;
+        EXPECT_EQ(l.lifecycle.Save(false), c.saved);
+        EXPECT_EQ(l.Prompts().MessageTexts(), c.questions);
+        EXPECT_EQ(FileDurations(file), c.kept);
+        EXPECT_EQ(l.document.Modified(), !c.saved);
+        // Once saved, the file is this document's again: no question.
+        if (c.saved) {
+            l.Edit();
+            EXPECT_TRUE(l.lifecycle.Save(false));
+            EXPECT_EQ(l.Prompts().MessageTexts(), c.questions);
+        }
+    }
+
+    // Yes to the read-only question is Save As.
+    Lifecycle l;
+    const QString file = l.folder.Write("walk.lcd", LCDBytes({2}));
+    l.lifecycle.Open(file);
+    l.Edit();
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    const QString other = l.folder.Path("copy.lcd");
+    l.Prompts().buttonAnswers = {PromptButton::Yes};
+    l.Prompts().fileAnswers = {other};
+    EXPECT_TRUE(l.lifecycle.Save(false));
+    EXPECT_EQ(FileDurations(file), std::vector<int>{2});
+    EXPECT_EQ(FileDurations(other), std::vector<int>{9});
+    EXPECT_EQ(l.document.FileName(), other);
 }

@@ -192,7 +192,7 @@ TEST(WindowRecovery, ASecondWindowOffersOnlyWhatAStoppedOwnerLeft) {
         recover.btnLater->click();
     }};
     second.Start();
-    EXPECT_EQ(offered, QStringList{info.FileName});
+    EXPECT_EQ(offered, QStringList{"left.lcd"});
     // Later keeps the file for the next start.
     EXPECT_EQ(first.RecoveryFiles().size(), 2);
 }
@@ -225,12 +225,13 @@ TEST(WindowRecovery, RecoverOpensTheDocumentModifiedUnderItsOldNameOnItsFrame) {
             EXPECT_EQ(dialog.windowTitle(), "Recover Unsaved Work");
             const QTreeWidgetItem* item = recover.lstDocuments->topLevelItem(0);
             ASSERT_NE(item, nullptr);
-            row = QStringList{item->text(0), item->text(1), item->text(2)};
+            row = QStringList{item->text(0), item->text(1), item->text(2), item->text(3)};
             EXPECT_TRUE(recover.btnRecover->isDefault());
             recover.btnRecover->click();
         }};
         f.Start();
-        EXPECT_EQ(row, (QStringList{info.DisplayName(), QString::number(LeftFrames),
+        EXPECT_EQ(row, (QStringList{c.title, c.named ? f.Folder().Path("x").chopped(2) : QString(),
+                                    QString::number(LeftFrames),
                                     info.LastChange.toLocalTime().toString("yyyy-MM-dd HH:mm")}));
         TfrmMain& window = f.Window();
         EXPECT_TRUE(window.Modified());
@@ -268,28 +269,78 @@ TEST(WindowRecovery, RecoverOpensTheDocumentModifiedUnderItsOldNameOnItsFrame) {
     }
 }
 
-// The offer comes before the file named on the command line: opening that file
-// then asks about the recovered work like about any unsaved document.
-TEST(WindowRecovery, TheOfferComesBeforeTheFileOfTheCommandLine) {
+// The offer comes before the file named on the command line. Once work is
+// recovered, that file is not opened: opening it would ask to throw the work
+// away before the user saw it. Later opens it as usual.
+TEST(WindowRecovery, AfterRecoverTheFileOfTheCommandLineIsNotOpened) {
+    struct Case {
+        const char* name;
+        bool recover;
+        bool namedIsRecovered;
+    };
+    const Case cases[] = {
+        {"another file", true, false}, {"the recovered file", true, true}, {"Later", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateFolder state;
+        const QString named = state.state.Write("named.lcd", LCDBytes({5, 6}));
+        TAnimation left;
+        FillLeftDocument(left);
+        TRecoveryInfo info;
+        info.FileName = c.namedIsRecovered ? named : state.state.Path("left.lcd");
+        ASSERT_FALSE(state.LeaveDocument(left, info).isEmpty());
+
+        WindowFixture f({named}, false);
+        f.Prompts().dialogAnswers = {[&](QDialog& dialog) {
+            auto& recover = dynamic_cast<TfrmRecover&>(dialog);
+            (c.recover ? recover.btnRecover : recover.btnLater)->click();
+        }};
+        f.Start();
+        f.Window().Recovery().Autosave().Flush();
+        EXPECT_EQ(state.RecoveryFiles().size(), 1);
+        if (!c.recover) {
+            EXPECT_EQ(f.Prompts().MessageTexts(), QStringList());
+            EXPECT_EQ(f.Window().FileName(), named);
+            EXPECT_EQ(f.Window().Animation().FrameCount(), 2);
+            EXPECT_FALSE(f.Window().Modified());
+            continue;
+        }
+        EXPECT_EQ(f.Prompts().MessageTexts(),
+                  c.namedIsRecovered
+                      ? QStringList()
+                      : QStringList{"named.lcd was not opened, so that the recovered work of "
+                                    "left.lcd stays open. Save or close that work, then open "
+                                    "named.lcd."});
+        EXPECT_EQ(f.Window().FileName(), info.FileName);
+        EXPECT_EQ(f.Window().Animation().FrameCount(), LeftFrames);
+        EXPECT_TRUE(f.Window().Modified());
+    }
+}
+
+// Names are shown as they are spelled, and rows of one folder differ by their
+// first column.
+TEST(WindowRecovery, TheDialogShowsEachFilesNameFirstEscaped) {
     StateFolder state;
     TAnimation left;
     FillLeftDocument(left);
     TRecoveryInfo info;
-    info.FileName = state.state.Path("left.lcd");
+    info.FileName = QStringLiteral("/x/dir/a") + QChar(0x202E) + "gpj.lcd";
     ASSERT_FALSE(state.LeaveDocument(left, info).isEmpty());
-    const QString named = state.state.Write("named.lcd", LCDBytes({5, 6}));
-
-    WindowFixture f({named}, false);
-    f.Prompts().dialogAnswers = {
-        [](QDialog& dialog) { dynamic_cast<TfrmRecover&>(dialog).btnRecover->click(); }};
-    f.Prompts().buttonAnswers = {PromptButton::No};
+    info.FileName = QStringLiteral("/x/dir/b.lcd");
+    info.LastChange = QDateTime::currentDateTimeUtc().addDays(-1);
+    ASSERT_FALSE(state.LeaveDocument(left, info).isEmpty());
+    WindowFixture f({}, false);
+    QStringList rows;
+    f.Prompts().dialogAnswers = {[&](QDialog& dialog) {
+        auto& recover = dynamic_cast<TfrmRecover&>(dialog);
+        EXPECT_EQ(recover.lstDocuments->textElideMode(), Qt::ElideMiddle);
+        for (int i = 0; i < recover.lstDocuments->topLevelItemCount(); ++i)
+            rows << recover.lstDocuments->topLevelItem(i)->text(0) + " in " +
+                        recover.lstDocuments->topLevelItem(i)->text(1);
+        recover.btnLater->click();
+    }};
     f.Start();
-    EXPECT_EQ(f.Prompts().MessageTexts(), QStringList{"Save changes to left.lcd?"});
-    EXPECT_EQ(f.Window().FileName(), named);
-    EXPECT_EQ(f.Window().Animation().FrameCount(), 2);
-    EXPECT_FALSE(f.Window().Modified());
-    f.Window().Recovery().Autosave().Flush();
-    EXPECT_EQ(state.RecoveryFiles(), QStringList());
+    EXPECT_EQ(rows, (QStringList{"a\\u202Egpj.lcd in /x/dir", "b.lcd in /x/dir"}));
 }
 
 // A file damaged after it was listed is reported and kept; the window starts
@@ -336,7 +387,7 @@ TEST(WindowRecovery, DiscardAsksAndADamagedFileIsKeptUntilTheUserDiscardsIt) {
         QTreeWidget* list = recover.lstDocuments;
         ASSERT_EQ(list->topLevelItemCount(), 2);
         EXPECT_EQ(list->topLevelItem(0)->text(0), "Untitled2.lcd");
-        EXPECT_EQ(list->topLevelItem(1)->text(2),
+        EXPECT_EQ(list->topLevelItem(1)->text(3),
                   "Cannot be recovered: not a Vistrel recovery file");
         list->setCurrentItem(list->topLevelItem(1));
         EXPECT_FALSE(recover.btnRecover->isEnabled());
