@@ -38,6 +38,8 @@ template <class Enum> int RawEnumValue(const Enum& field) {
 }
 
 constexpr int IoBufferSize = 64 * 1024;
+// Wide enough for the widest vectors the scaler may use (AVX-512).
+constexpr int RgbAlignment = 64;
 
 QString FfmpegWords(int error) {
     char words[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -145,6 +147,8 @@ struct TVideoSource::TState {
     std::unique_ptr<AVFrame, TFrameFreer> Ahead{av_frame_alloc()};
     std::unique_ptr<AVFrame, TFrameFreer> Current{av_frame_alloc()};
     std::unique_ptr<SwsContext, TScalerFreer> Scaler;
+    // The scaler's output at FrameSize, allocated on first use.
+    std::unique_ptr<AVFrame, TFrameFreer> Rgb{av_frame_alloc()};
     const SwsContext* ScalerSet = nullptr; // the context the colour details below are set on
     int ScalerColorspace = -1;
     int ScalerFullRange = -1;
@@ -324,15 +328,27 @@ struct TVideoSource::TState {
             ScalerColorspace = colorspace;
             ScalerFullRange = fullRange;
         }
+        // The scaler's vector code writes whole vectors, past the end of a row
+        // whose width is not a multiple of theirs: it gets a picture laid out
+        // by FFmpeg itself (rows and height padded and aligned), copied after.
+        if (!Rgb->buf[0]) {
+            Rgb->format = AV_PIX_FMT_RGB32;
+            Rgb->width = FrameSize.width();
+            Rgb->height = FrameSize.height();
+            if (av_frame_get_buffer(Rgb.get(), RgbAlignment) < 0)
+                return Fail(QStringLiteral("not enough memory for a frame"));
+        }
+        const int rows = sws_scale(Scaler.get(), Current->data, Current->linesize, 0,
+                                   Current->height, Rgb->data, Rgb->linesize);
+        if (rows <= 0)
+            return Fail(QStringLiteral("a frame could not be converted to RGB"));
         QImage converted(FrameSize, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (converted.isNull())
             return Fail(QStringLiteral("not enough memory for a frame"));
-        std::uint8_t* planes[4] = {converted.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {static_cast<int>(converted.bytesPerLine()), 0, 0, 0};
-        const int rows = sws_scale(Scaler.get(), Current->data, Current->linesize, 0,
-                                   Current->height, planes, strides);
-        if (rows <= 0)
-            return Fail(QStringLiteral("a frame could not be converted to RGB"));
+        const auto rowBytes = static_cast<std::size_t>(FrameSize.width()) * 4;
+        for (int y = 0; y < FrameSize.height(); ++y)
+            std::memcpy(converted.scanLine(y), Rgb->data[0] + std::ptrdiff_t{y} * Rgb->linesize[0],
+                        rowBytes);
         if (alpha) {
             picture = QImage(FrameSize, QImage::Format_RGB32);
             picture.fill(Qt::white);
@@ -359,6 +375,7 @@ QString TVideoSource::TState::OpenStream() {
     Io.reset();
     Scaler.reset();
     ScalerSet = nullptr;
+    av_frame_unref(Rgb.get()); // its size is the stream's, read again below
     Origin = AV_NOPTS_VALUE;
     Untimed = false;
     if (!File.seek(0))
@@ -581,7 +598,7 @@ std::unique_ptr<IAnimationSource> OpenVideoSource(const QString& fileName, QStri
         return refuse(why);
     if (state->File.size() == 0)
         return refuse(NotAClip(QStringLiteral("the file is empty")));
-    if (!state->Packet || !state->Ahead || !state->Current)
+    if (!state->Packet || !state->Ahead || !state->Current || !state->Rgb)
         return refuse(QStringLiteral("not enough memory to read a video clip"));
 
     why = state->OpenStream();
