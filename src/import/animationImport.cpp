@@ -67,8 +67,11 @@ private:
     // No more frames fit: nothing more is added.
     bool m_full = false;
 
-    // Where tick 0 lies in the source, once the first frame is taken.
+    // Where tick 0 lies in the source, once the first frame is taken, in
+    // milliseconds and in the source's own clock.
     std::optional<qint64> m_origin;
+    qint64 m_originTime = 0;
+    TTimeBase m_base;
     qint64 m_lastEndMs = 0;
 
     // A video: the picture on show, its dots once needed, the next tick to sample
@@ -162,8 +165,12 @@ void TImportRun::Take(const TSourceFrame& frame, qint64 endMs) {
         const qint64 start =
             m_options.Start.Is == TRangeEnd::Time ? m_options.Start.Value : frame.StartMs;
         m_origin = std::max(start, frame.StartMs);
+        m_base = ClockOf(frame);
+        // A start inside the frame is the user's moment, in milliseconds,
+        // rounded to the source's clock as the frames' times are.
+        m_originTime = *m_origin == frame.StartMs ? ClockTime(frame) : MsInClock(*m_origin, m_base);
     }
-    const qint64 startMs = frame.StartMs - *m_origin;
+    const qint64 start = ClockTime(frame) - m_originTime;
     m_lastEndMs = std::max(m_lastEndMs, endMs - *m_origin);
     if (!m_source.Sampled()) {
         FramePixels pixels;
@@ -172,7 +179,7 @@ void TImportRun::Take(const TSourceFrame& frame, qint64 endMs) {
         return;
     }
     // Every tick before this frame starts shows the frame before it.
-    while (!Stopped() && !m_shown.isNull() && !m_timing.ShownAt(startMs, m_nextTick)) {
+    while (!Stopped() && !m_shown.isNull() && !m_timing.ShownAt(start, m_nextTick, m_base)) {
         Sample(m_nextTick);
         m_nextTick += m_step;
     }

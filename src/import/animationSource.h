@@ -14,6 +14,13 @@ struct TSourceFrame {
     QImage Picture;
     qint64 StartMs = 0;
     qint64 DurationMs = 0;
+    // The start again, exactly, where whole milliseconds would round it (a
+    // clip's frame at 1/30 s): Time units of TimeBaseNum / TimeBaseDen seconds
+    // from the source's start, the clip's own clock. A TimeBaseDen of 0 says
+    // that StartMs is exact.
+    qint64 Time = 0;
+    int TimeBaseNum = 0;
+    int TimeBaseDen = 0;
 };
 
 // A source of many pictures, read one at a time in order and never held whole:

@@ -536,6 +536,9 @@ bool TVideoSource::Next(TSourceFrame& frame) {
     if (!state.Convert(frame.Picture))
         return false;
     frame.StartMs = state.Milliseconds(start);
+    frame.Time = start - state.Origin;
+    frame.TimeBaseNum = state.TimeBase.num;
+    frame.TimeBaseDen = state.TimeBase.den;
     frame.DurationMs = state.Milliseconds(end) - frame.StartMs;
     ++state.Read;
     return true;

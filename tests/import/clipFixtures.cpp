@@ -134,6 +134,10 @@ QString WriteClip(const QString& path, const TClipSpec& spec, const TClipPicture
     std::unique_ptr<AVPacket, TPacketFreer> packet(av_packet_alloc());
     const auto drain = [&]() -> QString {
         while ((result = avcodec_receive_packet(encoder.get(), packet.get())) == 0) {
+            // Each frame lasts one frame time, as a converter's muxer is told;
+            // without it an MP4's last frame would get no time at all.
+            if (packet->duration <= 0)
+                packet->duration = 1;
             av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
             if ((result = av_interleaved_write_frame(format.get(), packet.get())) < 0)
