@@ -75,7 +75,8 @@ private:
     qint64 m_lastEndMs = 0;
 
     // A video: the picture on show, its dots once needed, the next tick to sample
-    // and the sample whose length the next one decides.
+    // and the sample whose length the next one decides. An animation: the last
+    // frame that ended before a tick, while no frame after it has.
     QImage m_shown;
     std::optional<FramePixels> m_shownPixels;
     qint64 m_nextTick = 0;
@@ -173,9 +174,16 @@ void TImportRun::Take(const TSourceFrame& frame, qint64 endMs) {
     const qint64 start = ClockTime(frame) - m_originTime;
     m_lastEndMs = std::max(m_lastEndMs, endMs - *m_origin);
     if (!m_source.Sampled()) {
+        const qint64 ticks = m_timing.NextDuration(endMs - *m_origin);
+        if (ticks == 0) {
+            // Kept in case no frame of the source lasts until a tick.
+            m_shown = frame.Picture;
+            return;
+        }
+        m_shown = QImage();
         FramePixels pixels;
         if (Dither(frame.Picture, pixels))
-            Add(pixels, m_timing.NextDuration(endMs - *m_origin));
+            Add(pixels, ticks);
         return;
     }
     // Every tick before this frame starts shows the frame before it.
@@ -188,6 +196,12 @@ void TImportRun::Take(const TSourceFrame& frame, qint64 endMs) {
 }
 
 void TImportRun::Finish() {
+    if (!m_source.Sampled() && m_timing.End() == 0 && !m_shown.isNull()) {
+        // A source shorter than half a tick still gives its last picture.
+        FramePixels pixels;
+        if (Dither(m_shown, pixels))
+            Add(pixels, 1);
+    }
     if (m_source.Sampled()) {
         const qint64 endTick = m_timing.TickAt(m_lastEndMs);
         // The ticks after the last frame read show it, also when the source failed

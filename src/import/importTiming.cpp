@@ -39,7 +39,7 @@ bool TImportTiming::ShownAt(qint64 start, qint64 tick, TTimeBase base) const {
 }
 
 qint64 TImportTiming::NextDuration(qint64 endMs) {
-    const qint64 duration = std::max<qint64>(TickAt(endMs) - m_end, 1);
+    const qint64 duration = std::max<qint64>(TickAt(endMs) - m_end, 0);
     m_end += duration;
     return duration;
 }

@@ -42,10 +42,9 @@ public:
     qint64 TickMoment(qint64 tick, TTimeBase base) const;
 
     // The duration of the next frame, which ends at endMs: from the previous
-    // frame's end to this one's rounded end, but at least one tick. A frame
-    // pushed later that way is paid back by the next frames that have room, so
-    // the total stays within one tick of the source's whenever the source has
-    // fewer frames than ticks.
+    // frame's end to this one's rounded end. 0 when it ends in the tick where
+    // the frames before it end (frames shorter than a tick): it gives way to
+    // the next frame, so that the total is always the source's length.
     qint64 NextDuration(qint64 endMs);
     // The tick at which the frames handed out so far end.
     qint64 End() const { return m_end; }

@@ -5,6 +5,7 @@
 #include "animationImport.h"
 #include "animationSourceFactory.h"
 #include "cliRun.h"
+#include "clipFixtures.h"
 #include "modelFixtures.h"
 #include "unitAnimation.h"
 
@@ -70,6 +71,36 @@ TEST(CliImportAnimation, EverySourceIsWrittenAsTheImporterMakesItAndItsFramesAnd
             EXPECT_EQ(animation.Frame(i).Pixels, expected.Frames[i].Pixels) << i;
             EXPECT_EQ(animation.Frame(i).Duration(), expected.Frames[i].Duration()) << i;
         }
+    }
+}
+
+// Frames shorter than a tick give way to the next one ending in a later tick:
+// a 2 s animation lasts 2 s, 24 ticks at 12 a second, at any frame rate.
+TEST(CliImportAnimation, AnAnimationOfFramesShorterThanATickLastsAsLongAsTheSource) {
+    struct Case {
+        const char* format;
+        const char* codec;
+        const char* pixelFormat;
+        int fps;
+    };
+    const Case cases[] = {{"gif", "gif", "gray", 25},
+                          {"gif", "gif", "gray", 15},
+                          {"gif", "gif", "gray", 50},
+                          {"apng", "apng", "gray", 25},
+                          {"apng", "apng", "gray", 15},
+                          {"webp", "libwebp_anim", "yuv420p", 25},
+                          {"webp", "libwebp_anim", "yuv420p", 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " at " + std::to_string(c.fps));
+        TempFolder folder;
+        const QString source = folder.Path(QStringLiteral("walk.") + QLatin1String(c.format));
+        const QString written =
+            WriteClip(source, {c.format, c.codec, c.pixelFormat, 48, 32, 2 * c.fps, c.fps, 1},
+                      [](int x, int y, int k) { return NumberedClipGrey(x, y, k, 48); });
+        ASSERT_TRUE(written.isEmpty()) << written.toStdString();
+        const CliResult result = RunCli({"import-animation", source, folder.Path("out")});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find("\nframes: 24\nticks: 24\n"), std::string::npos) << result.out;
     }
 }
 

@@ -160,7 +160,7 @@ TAnimationImportOptions NoMerge(int fps) {
 
 } // namespace
 
-TEST(AnimationImportTiming, DurationsComeFromRoundedEndTimesAndLastAtLeastOneTick) {
+TEST(AnimationImportTiming, DurationsComeFromRoundedEndTimesSoTheTotalIsTheSourcesLength) {
     struct Case {
         const char* what;
         int fps;
@@ -173,9 +173,15 @@ TEST(AnimationImportTiming, DurationsComeFromRoundedEndTimesAndLastAtLeastOneTic
         // Rounded lengths would give 2 each, 20 in all: the source lasts 15.6.
         {"130 ms without drift", 12, std::vector<qint64>(10, 130), {2, 1, 2, 1, 2, 1, 2, 1, 2, 2}},
         {"a half tick rounds up", 12, {125}, {2}},
-        {"sub-tick frames repaid by a long one", 12, {10, 10, 500}, {1, 1, 4}},
-        {"sub-tick frames at 30 FPS", 30, {10, 10, 10, 100}, {1, 1, 1, 1}},
-        {"zero delays", 12, {0, 0, 250}, {1, 1, 1}},
+        // Frames that end in the tick where the frames before them end give
+        // way to the next: 2 s at 25 frames a second is 24 ticks, not 50.
+        {"25 frames a second", 12, std::vector<qint64>(50, 40), std::vector<int>(24, 1)},
+        {"15 frames a second", 12, std::vector<qint64>(6, 67), {1, 1, 1, 1, 1}},
+        {"sub-tick frames before a long one", 12, {10, 10, 500}, {6}},
+        {"sub-tick frames at 30 FPS", 30, {10, 10, 10, 100}, {1, 3}},
+        {"zero delays", 12, {0, 0, 250}, {3}},
+        {"a lone frame shorter than half a tick", 12, {20}, {1}},
+        {"a short frame after a long one", 12, {500, 20}, {6}},
         {"exactly 255 ticks", 12, {21250}, {255}},
         {"just over 255 ticks is split", 12, {21300}, {255, 1}},
         {"30 s is split", 12, {30000, 100}, {255, 105, 1}},
