@@ -160,6 +160,9 @@ struct TVideoSource::TState {
     int QuarterTurns = 0;
     int Frames = -1;
     qint64 Length = -1;
+    // Why the file's own layout says it was cut short, found when it was
+    // opened; a container without an index ends cleanly at any cut.
+    QString CutShort;
 
     // Reading state, reset by Rewind.
     bool HaveAhead = false;
@@ -263,6 +266,8 @@ struct TVideoSource::TState {
                     PendingError = QStringLiteral("the file ends before %1 of its %2 frames")
                                        .arg(Frames - Packets)
                                        .arg(Frames);
+                else if (!CutShort.isEmpty())
+                    PendingError = CutShort;
                 // Whatever the decoder holds was read whole: take it first.
                 Draining = true;
                 avcodec_send_packet(Decoder.get(), nullptr);
@@ -367,6 +372,65 @@ struct TVideoSource::TState {
     }
 };
 
+namespace {
+
+// An EBML number as Matroska stores element ids and sizes: the count of
+// leading zero bits of the first byte says how many bytes follow. keepMarker
+// keeps the length bit, as ids are written. -1 when the bytes end first; for
+// a size of all ones ("unknown"), -2.
+qint64 ReadEbmlNumber(const QByteArray& bytes, int& at, bool keepMarker) {
+    if (at >= bytes.size())
+        return -1;
+    const auto first = static_cast<std::uint8_t>(bytes[at]);
+    int length = 1;
+    while (length <= 8 && !(first & (0x80 >> (length - 1))))
+        ++length;
+    if (length > 8 || at + length > bytes.size())
+        return -1;
+    quint64 value = keepMarker ? first : first & (0xFF >> length);
+    bool allOnes = value == (0xFFu >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto byte = static_cast<std::uint8_t>(bytes[at + k]);
+        allOnes = allOnes && byte == 0xFF;
+        value = value << 8 | byte;
+    }
+    at += length;
+    if (!keepMarker && allOnes)
+        return -2;
+    return value > quint64{INT64_MAX} ? -1 : static_cast<qint64>(value);
+}
+
+// Whether the layout of the file's start promises more bytes than it has: a
+// Matroska or WebM segment longer than the file, or an MPEG transport stream
+// whose last packet is cut (every packet is 188 bytes, 192 or 204 with the
+// extra bytes some recorders add).
+QString CutShortByLayout(const char* demuxer, const QByteArray& start, qint64 fileSize) {
+    const QByteArray name(demuxer);
+    if (name == "mpegts") {
+        if (fileSize % 188 != 0 && fileSize % 192 != 0 && fileSize % 204 != 0)
+            return QStringLiteral("the file ends part-way through a packet");
+        return {};
+    }
+    if (!name.startsWith("matroska"))
+        return {};
+    int at = 0;
+    if (ReadEbmlNumber(start, at, true) != 0x1A45DFA3)
+        return {};
+    const qint64 headerSize = ReadEbmlNumber(start, at, false);
+    if (headerSize < 0 || headerSize > start.size())
+        return {};
+    at += static_cast<int>(headerSize);
+    if (ReadEbmlNumber(start, at, true) != 0x18538067)
+        return {};
+    const qint64 segmentSize = ReadEbmlNumber(start, at, false);
+    if (segmentSize >= 0 && at + segmentSize > fileSize)
+        return QStringLiteral("the file ends %1 bytes before the end its container gives")
+            .arg(at + segmentSize - fileSize);
+    return {};
+}
+
+} // namespace
+
 // (Re)opens the clip from the file's start: the demuxer, the best video
 // stream and its decoder. Returns why not, or nothing.
 QString TVideoSource::TState::OpenStream() {
@@ -378,6 +442,9 @@ QString TVideoSource::TState::OpenStream() {
     av_frame_unref(Rgb.get()); // its size is the stream's, read again below
     Origin = AV_NOPTS_VALUE;
     Untimed = false;
+    if (!File.seek(0))
+        return QStringLiteral("the file cannot be read from its start");
+    const QByteArray start = File.read(256);
     if (!File.seek(0))
         return QStringLiteral("the file cannot be read from its start");
 
@@ -403,6 +470,7 @@ QString TVideoSource::TState::OpenStream() {
     Format.reset(format);
     if (IsRefusedDemuxer(format->iformat->name))
         return NotAClip(QStringLiteral("it is a still picture or text, not a clip"));
+    CutShort = CutShortByLayout(format->iformat->name, start, File.size());
     result = avformat_find_stream_info(format, nullptr);
     if (result < 0)
         return NotAClip(FfmpegWords(result));

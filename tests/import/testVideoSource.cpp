@@ -375,3 +375,48 @@ TEST(VideoSource, ReadsClipsOfAnyWidthAndPictureLayout) {
             }
         }
 }
+
+// Containers without an index end cleanly wherever they are cut: a transport
+// stream whose last packet is cut, or a WebM file shorter than its segment,
+// says it was cut short after the frames it could give.
+TEST(VideoSource, ACutTransportStreamOrWebmClipSaysItWasCutShort) {
+    struct TFormat {
+        const char* Container;
+        const char* Codec;
+    };
+    const TFormat formats[] = {{"mpegts", "mpeg2video"},
+                               {"mpegts", "libx264"},
+                               {"webm", "libvpx"},
+                               {"webm", "libvpx-vp9"},
+                               {"matroska", "libx264"}};
+    QTemporaryDir folder;
+    for (const TFormat& format : formats) {
+        SCOPED_TRACE(::testing::Message() << format.Container << " " << format.Codec);
+        const QString path = folder.filePath(QStringLiteral("whole"));
+        const QString written = vistrel::testing::WriteClip(
+            path, {format.Container, format.Codec, "yuv420p", 64, 48, 30, 30, 1},
+            [](int x, int y, int k) { return (x + y + 4 * k) % 256; });
+        ASSERT_TRUE(written.isEmpty()) << written.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+
+        const auto wholeSource = OpenVideoSource(path, nullptr);
+        ASSERT_TRUE(wholeSource);
+        EXPECT_EQ(ReadAll(*wholeSource).size(), 30u);
+        EXPECT_TRUE(wholeSource->Error().isEmpty()) << wholeSource->Error().toStdString();
+
+        for (const int percent : {50, 90}) {
+            SCOPED_TRACE(percent);
+            const QString cut = WriteFile(folder, QStringLiteral("cut%1").arg(percent),
+                                          whole.left(whole.size() * percent / 100));
+            QString reason;
+            const auto source = OpenVideoSource(cut, &reason);
+            ASSERT_TRUE(source) << reason.toStdString();
+            EXPECT_LT(ReadAll(*source).size(), 30u);
+            EXPECT_TRUE(
+                source->Error().startsWith(QStringLiteral("the clip is damaged or cut short: ")))
+                << source->Error().toStdString();
+        }
+    }
+}
