@@ -1,6 +1,7 @@
 #include "animationImport.h"
 
 #include "importTiming.h"
+#include "pictureLoader.h"
 #include "steadyDither.h"
 
 #include <algorithm>
@@ -39,6 +40,9 @@ public:
 private:
     bool RangeIsValid();
     int Total() const;
+    // Refuses, before any frame is read, a part whose frames are known to
+    // decode more pixels than the source's budget.
+    bool WithinBudget(int total);
     // Feeds one source frame that lies in the range.
     void Take(const TSourceFrame& frame, qint64 endMs);
     void Finish();
@@ -103,6 +107,22 @@ bool TImportRun::RangeIsValid() {
     return true;
 }
 
+bool TImportRun::WithinBudget(int total) {
+    if (total < 0)
+        return true;
+    // The frames up to the end of the range, as far as the source's count tells.
+    qint64 frames = total;
+    const qint64 length = m_source.LengthMs();
+    if (m_options.End.Is == TRangeEnd::Time && length > 0 && m_options.End.Value < length)
+        frames = (total * std::min(m_options.End.Value, LatestSourceMs) + length - 1) / length;
+    if (frames * m_source.Size().width() * m_source.Size().height() <= m_source.PixelBudget())
+        return true;
+    QString reason = TooMuchToDecode(frames, m_source.Size(), m_source.PixelBudget());
+    reason[0] = reason[0].toUpper();
+    m_result.Error = QStringLiteral("%1; take a shorter part.").arg(reason);
+    return false;
+}
+
 int TImportRun::Total() const {
     int total = m_source.FrameCount();
     if (total >= 0 && m_options.End.Is == TRangeEnd::Frame)
@@ -117,6 +137,10 @@ void TImportRun::Read(const TAnimationImport::Progress& progress, const std::ato
     const TRangeEnd& start = m_options.Start;
     const TRangeEnd& end = m_options.End;
     const int total = Total();
+    if (!WithinBudget(total))
+        return;
+    const qint64 framePixels = qint64{m_source.Size().width()} * m_source.Size().height();
+    qint64 decoded = 0;
     TSourceFrame frame;
     for (qint64 index = 0; !Stopped(); ++index) {
         if (cancel && cancel->load()) {
@@ -132,6 +156,21 @@ void TImportRun::Read(const TAnimationImport::Progress& progress, const std::ato
         if (frame.Picture.isNull()) {
             Fail(QStringLiteral("Frame %1 of the source holds no picture.").arg(index + 1));
             break;
+        }
+        decoded += std::max<qint64>(framePixels, 1);
+        if (decoded > m_source.PixelBudget()) {
+            // The frames made so far are not what was asked for: nothing is taken.
+            m_result.Error =
+                QStringLiteral("The part to take needs more than the %1 megapixels Vistrel "
+                               "decodes from one source (%2 frames of %3 x %4 pixels were read); "
+                               "take a shorter part.")
+                    .arg(m_source.PixelBudget() / 1'000'000)
+                    .arg(m_result.FramesRead)
+                    .arg(m_source.Size().width())
+                    .arg(m_source.Size().height());
+            m_result.Frames.clear();
+            m_failed = true;
+            return;
         }
         frame.StartMs = std::clamp(frame.StartMs, qint64{0}, LatestSourceMs);
         frame.DurationMs = std::clamp(frame.DurationMs, qint64{0}, LatestSourceMs);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -224,6 +225,18 @@ QString PictureTooLarge(std::int64_t width, std::int64_t height, std::int64_t ma
         .arg(width)
         .arg(height)
         .arg(maxPixels / 1'000'000.0);
+}
+
+QString TooMuchToDecode(qint64 frames, QSize size, std::int64_t maxPixels) {
+    const double megapixels =
+        static_cast<double>(frames) * size.width() * size.height() / 1'000'000.0;
+    return QStringLiteral("its %1 frames of %2 x %3 pixels are %4 megapixels to decode, more "
+                          "than the %5 megapixels Vistrel decodes from one source")
+        .arg(frames)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(std::ceil(megapixels), 0, 'f', 0)
+        .arg(maxPixels / 1'000'000.0, 0, 'f', 0);
 }
 
 TRaisedAllocationLimit::TRaisedAllocationLimit(std::int64_t maxPixels)

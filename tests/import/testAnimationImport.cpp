@@ -47,12 +47,14 @@ public:
     int FailAfter = -1;
     int Loops = 3;
     QSize PictureSize{120, 90};
+    qint64 Budget = MaxSourcePixels;
 
     int FrameCount() const override { return m_sampled ? -1 : m_count; }
     qint64 LengthMs() const override { return -1; }
     int LoopCount() const override { return Loops; }
     QSize Size() const override { return PictureSize; }
     bool Sampled() const override { return m_sampled; }
+    qint64 PixelBudget() const override { return Budget; }
     bool Next(TSourceFrame& frame) override {
         if (m_read == FailAfter) {
             m_error = QStringLiteral("the file ends in the middle of a frame");
@@ -442,5 +444,54 @@ TEST(AnimationImport, AbsurdSourceTimesFillTheDocumentAndStop) {
         EXPECT_TRUE(result.TooManyFrames) << "sampled " << sampled;
         EXPECT_EQ(result.Frames.size(), std::size_t{MaxDocumentFrames}) << "sampled " << sampled;
         EXPECT_LE(result.FramesRead, 2) << "sampled " << sampled;
+    }
+}
+
+TEST(AnimationImport, RefusesAPartThatDecodesMoreThanTheSourcesBudgetOfPixels) {
+    struct Case {
+        const char* what;
+        bool sampled;
+        TRangeEnd end;
+        int framesRead; // -1: imported
+        const char* error;
+    };
+    // Ten frames of 120 x 90 (10,800 pixels each) and a budget of five.
+    const Case cases[] = {
+        {"known to be too many before reading",
+         false,
+         {},
+         0,
+         "Its 10 frames of 120 x 90 pixels are 1 megapixels to decode"},
+        {"a clip that does not tell its frames stops at the budget",
+         true,
+         {},
+         5,
+         "needs more than the 0 megapixels"},
+        {"a part that fits", false, TRangeEnd::AtFrame(4), -1, ""},
+        // The frame after the part is read too, to see where the part ends.
+        {"a clip's part that fits", true, TRangeEnd::AtMs(400), -1, ""},
+    };
+    for (const Case& c : cases) {
+        TFakeSource source(
+            10,
+            [](int i) {
+                return TFakeFrame{i, i * 100, 100};
+            },
+            c.sampled);
+        source.Budget = 5 * 120 * 90;
+        TAnimationImportOptions options = NoMerge(10);
+        options.End = c.end;
+        const TAnimationImportResult result = TAnimationImport(options).Run(source);
+        if (c.framesRead < 0) {
+            EXPECT_TRUE(result.Error.isEmpty()) << c.what << ": " << result.Error.toStdString();
+            EXPECT_EQ(result.Frames.size(), c.sampled ? 4u : 5u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(result.FramesRead, c.framesRead) << c.what;
+        EXPECT_TRUE(result.Frames.empty()) << c.what;
+        EXPECT_FALSE(result.Partial) << c.what << ": not a fault of the source";
+        EXPECT_TRUE(result.Error.contains(QLatin1String(c.error)))
+            << c.what << ": " << result.Error.toStdString();
+        EXPECT_TRUE(result.Error.contains(QLatin1String("take a shorter part"))) << c.what;
     }
 }
