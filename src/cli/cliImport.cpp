@@ -87,8 +87,12 @@ int RunImport(const QStringList& arguments, std::ostream& out, std::ostream& err
     // The scale never changes here, so the picture is scaled as it loads and
     // the importer gets it at 100 %: a large photo is never held at full size.
     const int scale = options->Scale;
-    const TPictureLoad load = LoadPictureAtSize(
-        options->Picture, [scale](QSize size) { return TImportFrame::ScaledSize(size, scale); });
+    const TPictureLoad load = [&] {
+        const TQuietPictureReaders quiet;
+        return LoadPictureAtSize(options->Picture, [scale](QSize size) {
+            return TImportFrame::ScaledSize(size, scale);
+        });
+    }();
     if (!load.Loaded()) {
         err << "Unable to open " << Local(ShortName(options->Picture)) << ": " << Local(load.Reason)
             << '\n';

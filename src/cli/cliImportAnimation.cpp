@@ -127,18 +127,23 @@ int RunImportAnimation(const QStringList& arguments, std::ostream& out, std::ost
     std::optional<TAnimationArguments> parsed = Parse(arguments, err);
     if (!parsed)
         return Failure;
+    // One more than an LCD file holds: a source that gives more is refused
+    // before anything is written, without reading the rest of it.
+    parsed->Import.MaxFrames = LCDLayout::MaxLCDFrames + 1;
     QString reason;
-    const std::unique_ptr<IAnimationSource> source =
-        OpenAnimationSource(parsed->Source, parsed->Sequence, &reason);
-    if (!source) {
+    std::optional<TAnimationImportResult> imported;
+    {
+        const TQuietPictureReaders quiet;
+        if (const std::unique_ptr<IAnimationSource> source =
+                OpenAnimationSource(parsed->Source, parsed->Sequence, &reason))
+            imported = TAnimationImport(parsed->Import).Run(*source);
+    }
+    if (!imported) {
         err << "Unable to open " << Local(ShortName(parsed->Source)) << ": " << Local(reason)
             << '\n';
         return Failure;
     }
-    // One more than an LCD file holds: a source that gives more is refused
-    // before anything is written, without reading the rest of it.
-    parsed->Import.MaxFrames = LCDLayout::MaxLCDFrames + 1;
-    TAnimationImportResult result = TAnimationImport(parsed->Import).Run(*source);
+    TAnimationImportResult& result = *imported;
     const QString written = TAnimation::LCDFileName(parsed->Target);
     if (result.TooManyFrames || static_cast<int>(result.Frames.size()) > LCDLayout::MaxLCDFrames) {
         err << "Unable to save " << Local(ShortName(written)) << ": an LCD file holds at most "
