@@ -60,6 +60,11 @@ std::optional<TImportOptions> ParseImport(const QStringList& arguments, std::ost
 // name nor its LCD name exists) and saves it as convert does.
 int AppendFrame(const FramePixels& pixels, const QString& target, std::ostream& out,
                 std::ostream& err) {
+    if (IsLocalFolder(target)) {
+        err << "Unable to save " << Local(ShortName(target))
+            << ": the name is a folder's, not a file's\n";
+        return Failure;
+    }
     TAnimation animation;
     QString existing;
     if (LocalFileExists(target))

@@ -99,9 +99,13 @@ bool TImportRun::RangeIsValid() {
         m_result.Error = QStringLiteral("The range starts or ends before the source's start.");
         return false;
     }
-    if (start.Is == end.Is && start.Is != TRangeEnd::Open &&
-        (end.Value < start.Value || (start.Is == TRangeEnd::Time && end.Value == start.Value))) {
+    if (start.Is == end.Is && start.Is != TRangeEnd::Open && end.Value < start.Value) {
         m_result.Error = QStringLiteral("The range ends before it starts.");
+        return false;
+    }
+    // The end time is not taken: a range that ends where it starts holds nothing.
+    if (start.Is == TRangeEnd::Time && end.Is == TRangeEnd::Time && end.Value == start.Value) {
+        m_result.Error = QStringLiteral("The range is empty: it ends where it starts.");
         return false;
     }
     return true;

@@ -5,13 +5,7 @@
 
 namespace vistrel {
 
-namespace {
-
-constexpr int HighestFps = 1000;
-
-} // namespace
-
-TImportTiming::TImportTiming(int fps) : m_fps(std::clamp(fps, 1, HighestFps)) {}
+TImportTiming::TImportTiming(int fps) : m_fps(std::clamp(fps, 1, MaxImportFps)) {}
 
 qint64 TImportTiming::TickAt(qint64 ms) const {
     if (ms <= 0)

@@ -7,6 +7,10 @@
 
 namespace vistrel {
 
+// The player's speeds, in ticks a second, that an import is timed for: the
+// window's Insert All and vistrel-cli's --fps take the same range.
+inline constexpr int MaxImportFps = 1000;
+
 // The LCD keeps a frame on show for 1 to 255 ticks.
 inline constexpr int MaxFrameTicks = 255;
 // Times from a source are outside input: held far below where adding them or

@@ -132,6 +132,9 @@ TEST_F(CliImport, BadInputGivesItsMessageAndStatusOne) {
         {{"import", picture, "--zoom", "2"}, "Unknown option for import: --zoom"},
         {{"import"}, "Wrong number of arguments for import"},
         {{"import", picture, "--append", broken}, "Unable to open broken.jpg"},
+        {{"import", picture, "--append", folder.Path("")},
+         "Unable to save " + QFileInfo(folder.Path("")).fileName().toStdString() +
+             ": the name is a folder's, not a file's"},
         {{"export", walk, "3", folder.Path("x.bmp")}, "No frame 3: frames are numbered 0 to 2"},
         {{"export", folder.Path("missing.lcd"), "0", folder.Path("x.bmp")},
          "Unable to open missing.lcd"},

@@ -9,6 +9,7 @@
 #include "modelFixtures.h"
 #include "unitAnimation.h"
 
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(CliImportAnimation, EverySourceIsWrittenAsTheImporterMakesItAndItsFramesAnd
     fast.Method = TImportFrame::Bayer;
     fast.Scale = TImportFrame::ScaleToFit;
     TAnimationImportOptions part;
-    part.Start = TRangeEnd::AtFrame(1);
+    part.Start = TRangeEnd::AtFrame(1); // #2: frames are numbered from 1
     part.End = TRangeEnd::AtMs(900);
     part.Step = 2;
     const Case cases[] = {
@@ -50,7 +51,7 @@ TEST(CliImportAnimation, EverySourceIsWrittenAsTheImporterMakesItAndItsFramesAnd
         {"four-frames.apng", {"--no-merge"}, noMerge},
         {"four-frames.webp", {"--fps", "30", "--method", "bayer", "--scale", "fit"}, fast},
         {"movingSquare.mp4", {}, {}},
-        {"movingSquare.mp4", {"--start", "#1", "--end", "0.9", "--step", "2"}, part},
+        {"movingSquare.mp4", {"--start", "#2", "--end", "0.9", "--step", "2"}, part},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " " + c.options.join(' ').toStdString());
@@ -149,11 +150,17 @@ TEST(CliImportAnimation, RefusalsSayWhyAndWriteNothing) {
     const Case cases[] = {
         {{folder.Path("walk_000.png"), "--sequence", "--no-merge"},
          "an LCD file holds at most 255 frames"},
-        {{Data("cut-in-third-frame.gif")}, "frames could be read; --partial takes them"},
+        // What --partial would write is counted as the result is.
+        {{Data("cut-in-third-frame.gif")},
+         "(2 frames of the source could be read; --partial writes the 2 frames of "},
         {{text}, "Unable to open notes.txt"},
         {{Data("four-frames.gif"), "--start", "soon"}, "Invalid start or end: soon"},
-        {{Data("four-frames.gif"), "--fps", "0"}, "Invalid ticks a second: 0"},
+        {{Data("four-frames.gif"), "--fps", "0"}, "Invalid ticks a second: 0 (1 to 1000)"},
+        {{Data("four-frames.gif"), "--fps", "1001"}, "Invalid ticks a second: 1001 (1 to 1000)"},
+        {{Data("four-frames.gif"), "--start", "#0"}, "a frame number from 1 such as #12"},
         {{Data("four-frames.gif"), "--start", "#9"}, "Unable to import four-frames.gif"},
+        {{Data("four-frames.gif"), "--start", "1.5", "--end", "1.5"},
+         "The range is empty: it ends where it starts."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -164,6 +171,18 @@ TEST(CliImportAnimation, RefusalsSayWhyAndWriteNothing) {
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(QFileInfo::exists(folder.Path("out.LCD")));
     }
+    // An output that is the source under another name is refused before
+    // anything is read or written.
+    const QString gif = folder.Write("walk.gif", ReadFile(Data("four-frames.gif")));
+    ASSERT_TRUE(QFile::link(gif, folder.Path("walk.lcd")));
+    const CliResult overSource = RunCli({"import-animation", gif, folder.Path("walk.lcd")});
+    EXPECT_EQ(overSource.status, 1);
+    EXPECT_EQ(overSource.err,
+              "Unable to save walk.lcd: it is walk.gif, the source being imported\n");
+    EXPECT_EQ(ReadFile(gif), ReadFile(Data("four-frames.gif")));
+    // The same at its own speed: the highest the player has is taken.
+    EXPECT_EQ(RunCli({"import-animation", gif, folder.Path("fast"), "--fps", "1000"}).status, 0);
+
     // --partial takes the frames read before the cut.
     const CliResult partial = RunCli(
         {"import-animation", Data("cut-in-third-frame.gif"), folder.Path("out"), "--partial"});

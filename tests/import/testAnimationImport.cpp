@@ -326,6 +326,8 @@ TEST(AnimationImport, TakesThePartBetweenTheStartAndEndByTimeOrFrameNumber) {
         {"0.25 s to 0.6 s", ms(250), ms(600), {2, 3, 4, 5}, {1, 2, 2, 2}, 7},
         {"frame 1 to 0.35 s", frame(1), ms(350), {1, 2, 3}, {2, 2, 1}, 5},
         {"ends before it starts", frame(5), frame(3), {}, {}, 0},
+        {"ends where it starts", ms(300), ms(300), {}, {}, 0},
+        {"one frame", frame(3), frame(3), {3}, {2}, 4},
         {"starts after the source", frame(20), {}, {}, {}, 10},
     };
     for (const Case& c : cases) {
