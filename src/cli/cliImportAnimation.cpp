@@ -143,6 +143,12 @@ int RunImportAnimation(const QStringList& arguments, std::ostream& out, std::ost
                 << Local(ShortName(source)) << ", the source being imported\n";
             return Failure;
         }
+    // A picture lost from the middle of a sequence is left out, but not silently.
+    if (const QString missing = MissingFromSequence(sources);
+        parsed->Sequence && !missing.isEmpty())
+        err << "Note: in the numbered pictures " << Local(ShortName(sources.front())) << " ... "
+            << Local(ShortName(sources.back())) << ", " << Local(missing)
+            << "; the others are taken\n";
     // One more than an LCD file holds: a source that gives more is refused
     // before anything is written, without reading the rest of it.
     parsed->Import.MaxFrames = LCDLayout::MaxLCDFrames + 1;

@@ -7,6 +7,7 @@
 #include "cliRun.h"
 #include "clipFixtures.h"
 #include "modelFixtures.h"
+#include "pictureFixtures.h"
 #include "unitAnimation.h"
 
 #include <QFile>
@@ -132,6 +133,19 @@ TEST(CliImportAnimation, KeepStillWritesTheStillPartsDotsUnchangedFromFrameToFra
     for (int i = 0; i < animation.FrameCount(); ++i)
         EXPECT_EQ(animation.Frame(i).Pixels, steady.Frames[static_cast<std::size_t>(i)].Pixels)
             << i;
+}
+
+TEST(CliImportAnimation, APictureMissingFromASequenceIsNamed) {
+    TempFolder folder;
+    for (const int number : {1, 2, 4})
+        ASSERT_TRUE(
+            Grey(8, 8, 60 * number).save(folder.Path(QStringLiteral("walk_%1.png").arg(number))));
+    const CliResult result =
+        RunCli({"import-animation", folder.Path("walk_1.png"), folder.Path("out"), "--sequence"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "Note: in the numbered pictures walk_1.png ... walk_4.png, walk_3.png is "
+                          "missing; the others are taken\n");
+    EXPECT_NE(result.out.find("frames: 3\n"), std::string::npos) << result.out;
 }
 
 TEST(CliImportAnimation, RefusalsSayWhyAndWriteNothing) {

@@ -364,6 +364,32 @@ TEST_F(APictureSequence, ListsTheSiblingsWithTheStemAndExtensionByNumber) {
 // Clips are read whole by the video source, never as one picture each: numbered
 // clips (take1.mp4, take2.mp4) are not offered as a sequence, while upper-case
 // picture names are.
+TEST(APictureSequenceWithAGap, SaysWhichNumbersAreMissing) {
+    const auto names = [](const char* stem, std::vector<int> numbers, int width) {
+        QStringList files;
+        for (const int number : numbers)
+            files << QStringLiteral("/pictures/%1%2.png")
+                         .arg(QLatin1String(stem))
+                         .arg(number, width, 10, QLatin1Char('0'));
+        return files;
+    };
+    struct Case {
+        QStringList files;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {names("walk_", {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12}, 3), "walk_005.png is missing"},
+        {names("a_", {1, 4}, 2), "a_02.png and a_03.png are missing"},
+        {names("walk", {1, 2, 10}, 1), "7 numbers are missing, walk3.png the first"},
+        {names("walk", {8, 9, 10, 11}, 1), ""},
+        {QStringList{"/p/a_1.png", "/p/a_01.png", "/p/a_2.png"}, ""},
+        {names("x", {7}, 1), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MissingFromSequence(c.files), QString::fromLatin1(c.missing))
+            << c.files.join(' ').toStdString();
+}
+
 TEST_F(APictureSequence, OnlyPictureKindsTheImporterReadsMakeASequence) {
     for (const char* name :
          {"take1.mp4", "take2.mp4", "clip_1.webm", "clip_2.webm", "SHOT1.JPG", "SHOT2.JPG"})
