@@ -149,9 +149,9 @@ int RunImportAnimation(const QStringList& arguments, std::ostream& out, std::ost
         err << "Note: in the numbered pictures " << Local(ShortName(sources.front())) << " ... "
             << Local(ShortName(sources.back())) << ", " << Local(missing)
             << "; the others are taken\n";
-    // One more than an LCD file holds: a source that gives more is refused
-    // before anything is written, without reading the rest of it.
-    parsed->Import.MaxFrames = LCDLayout::MaxLCDFrames + 1;
+    // A source that gives more than an LCD file holds is refused before
+    // anything is written.
+    parsed->Import.MaxFrames = LCDLayout::MaxLCDFrames;
     QString reason;
     std::optional<TAnimationImportResult> imported;
     {
@@ -166,9 +166,14 @@ int RunImportAnimation(const QStringList& arguments, std::ostream& out, std::ost
         return Failure;
     }
     TAnimationImportResult& result = *imported;
-    if (result.TooManyFrames || static_cast<int>(result.Frames.size()) > LCDLayout::MaxLCDFrames) {
+    if (result.TooManyFrames) {
+        // How far off, and the options that make it fit.
         err << "Unable to save " << Local(ShortName(written)) << ": an LCD file holds at most "
-            << LCDLayout::MaxLCDFrames << " frames, the animation has more\n";
+            << LCDLayout::MaxLCDFrames << " frames, the animation needs "
+            << (result.NeededIsLowerBound ? "more than " : "") << result.FramesNeeded << "; ";
+        if (result.StepThatFits > 0)
+            err << "--step " << result.StepThatFits << " makes it fit, or ";
+        err << "--end " << Local(SecondsText(result.FitsUntilMs)) << " takes the part that fits\n";
         return Failure;
     }
     if (result.Partial && !parsed->Partial) {

@@ -162,8 +162,13 @@ TEST(CliImportAnimation, RefusalsSayWhyAndWriteNothing) {
         const char* message;
     };
     const Case cases[] = {
+        // How far off, and what fits: a shorter part, or for a clip a longer step.
         {{folder.Path("walk_000.png"), "--sequence", "--no-merge"},
-         "an LCD file holds at most 255 frames"},
+         "Unable to save out.LCD: an LCD file holds at most 255 frames, the animation needs 256; "
+         "--end 21.25 takes the part that fits\n"},
+        {{Data("movingSquare.mp4"), "--fps", "1000", "--no-merge"},
+         "the animation needs 1000; --step 4 makes it fit, or --end 0.255 takes the part that "
+         "fits\n"},
         // What --partial would write is counted as the result is.
         {{Data("cut-in-third-frame.gif")},
          "(2 frames of the source could be read; --partial writes the 2 frames of "},

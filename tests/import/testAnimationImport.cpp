@@ -398,20 +398,24 @@ TEST(AnimationImport, CancelStopsReadingAndGivesNoFrames) {
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 50}, {2, 50}, {3, 50}}));
 }
 
-TEST(AnimationImport, StopsAtTheFreeRoomOfTheDocumentWithoutReadingTheRest) {
+TEST(AnimationImport, StopsAtTheFreeRoomOfTheDocumentSayingHowManyFramesTheRangeNeeds) {
     struct Case {
         const char* what;
         int maxFrames;
         bool merge;
         int sameId; // -1: every frame different
         int framesRead;
+        const char* needs;
+        qint64 fitsUntilMs;
     };
     const Case cases[] = {
-        {"10,000 frames into an empty document", 324, false, -1, 325},
-        {"into a document with 5 frames free", 5, true, -1, 6},
-        // One picture held 10,000 ticks needs 40 frames of 255: two are full
-        // after 510 ticks, the 511th does not fit.
-        {"a picture held too long", 2, true, 0, 511},
+        // Counting stops four documents' worth beyond: "more than".
+        {"10,000 frames into an empty document", 324, false, -1, 1297,
+         "more than the 324 frames left free in the document: it needs more than 1296", 32400},
+        {"into a document with 5 frames free", 5, true, -1, 1297, "it needs more than 1296 (", 500},
+        // One picture held 1,000 s is 10,000 ticks: 40 frames of 255, two of which fit.
+        {"a picture held too long", 2, true, 0, 10'000,
+         "the 2 frames left free in the document: it needs 40 (", 51000},
     };
     for (const Case& c : cases) {
         const int sameId = c.sameId;
@@ -427,8 +431,36 @@ TEST(AnimationImport, StopsAtTheFreeRoomOfTheDocumentWithoutReadingTheRest) {
         EXPECT_TRUE(result.Partial) << c.what;
         EXPECT_EQ(static_cast<int>(result.Frames.size()), c.maxFrames) << c.what;
         EXPECT_EQ(result.FramesRead, c.framesRead) << c.what;
-        EXPECT_TRUE(result.Error.contains(QString::number(c.maxFrames))) << c.what;
+        EXPECT_EQ(result.FitsUntilMs, c.fitsUntilMs) << c.what;
+        EXPECT_TRUE(result.Error.contains(QLatin1String(c.needs)))
+            << c.what << ": " << result.Error.toStdString();
         EXPECT_TRUE(result.Error.contains(QStringLiteral("324 frames"))) << c.what;
+    }
+}
+
+// A clip at 12 ticks a second, each tick a new picture, into room for 5:
+// every third tick fits (4 samples of 3 ticks and the last), so the message
+// names the smallest step that fits as well as the part that fits.
+TEST(AnimationImport, SaysTheSmallestStepThatMakesAClipFit) {
+    for (const int step : {1, 2}) {
+        TFakeSource clip = Clip(12, 14);
+        TAnimationImportOptions options = NoMerge(12);
+        options.Merge = true;
+        options.Step = step;
+        options.MaxFrames = 5;
+        const TAnimationImportResult result = TAnimationImport(options).Run(clip);
+        EXPECT_TRUE(result.TooManyFrames);
+        EXPECT_EQ(result.FramesNeeded, step == 1 ? 14 : 7);
+        EXPECT_FALSE(result.NeededIsLowerBound);
+        EXPECT_EQ(result.StepThatFits, step == 1 ? 3 : 4) << "a multiple of the step asked for";
+        EXPECT_TRUE(result.Error.contains(
+            QStringLiteral("a step of %1 ticks makes it fit, or the part up to")
+                .arg(result.StepThatFits)))
+            << result.Error.toStdString();
+        // The importer agrees: with that step the frames fit.
+        TFakeSource again = Clip(12, 14);
+        options.Step = result.StepThatFits;
+        EXPECT_LE(TAnimationImport(options).Run(again).Frames.size(), 5u);
     }
 }
 
