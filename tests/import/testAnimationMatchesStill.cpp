@@ -196,8 +196,10 @@ TEST(AnImportedAnimation, AFileThatStopsPartWayGivesTheFramesBeforeAndSaysWhy) {
     const TCase cases[] = {
         {cutClip, false, 7, 7, false, "the clip is damaged or cut short"},
         {folder.filePath(QStringLiteral("walk_1.png")), true, 1, 1, false, "20000 x 20000"},
-        // Reading stops at the first frame that does not fit.
-        {many, false, MaxDocumentFrames + 1, MaxDocumentFrames, true, "324 frames"},
+        // Reading counts on past the frames that fit, until four documents'
+        // worth say how far off the source is.
+        {many, false, 4 * MaxDocumentFrames + 1, MaxDocumentFrames, true,
+         "it needs more than 1296 (a document holds at most 324 frames)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File.toStdString());
