@@ -60,6 +60,11 @@ std::optional<TImportOptions> ParseImport(const QStringList& arguments, std::ost
 // name nor its LCD name exists) and saves it as convert does.
 int AppendFrame(const FramePixels& pixels, const QString& target, std::ostream& out,
                 std::ostream& err) {
+    if (IsLocalFolder(target)) {
+        err << "Unable to save " << Local(ShortName(target))
+            << ": the name is a folder's, not a file's\n";
+        return Failure;
+    }
     TAnimation animation;
     QString existing;
     if (LocalFileExists(target))
@@ -87,8 +92,12 @@ int RunImport(const QStringList& arguments, std::ostream& out, std::ostream& err
     // The scale never changes here, so the picture is scaled as it loads and
     // the importer gets it at 100 %: a large photo is never held at full size.
     const int scale = options->Scale;
-    const TPictureLoad load = LoadPictureAtSize(
-        options->Picture, [scale](QSize size) { return TImportFrame::ScaledSize(size, scale); });
+    const TPictureLoad load = [&] {
+        const TQuietPictureReaders quiet;
+        return LoadPictureAtSize(options->Picture, [scale](QSize size) {
+            return TImportFrame::ScaledSize(size, scale);
+        });
+    }();
     if (!load.Loaded()) {
         err << "Unable to open " << Local(ShortName(options->Picture)) << ": " << Local(load.Reason)
             << '\n';

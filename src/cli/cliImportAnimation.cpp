@@ -5,6 +5,9 @@
 #include "cliArguments.h"
 #include "cliCommands.h"
 #include "cliPictureOptions.h"
+#include "importTiming.h"
+#include "localFiles.h"
+#include "pictureSequenceSource.h"
 #include "unitAnimation.h"
 #include "unitLCDFile.h"
 
@@ -21,7 +24,7 @@ constexpr char Usage[] =
     "Usage: vistrel-cli import-animation SOURCE OUT [--start T] [--end T] [--fps N]\n"
     "         [--step N] [--no-merge] [--keep-still] [--sequence] [--partial]\n"
     "         [--scale fit|PERCENT] [--method fs|bayer|quant] [--threshold T] [--window X,Y]\n"
-    "  T is a time in seconds (1.5) or a frame number from 0 after # (#12)\n"
+    "  T is a time in seconds (1.5) or a frame number from 1 after # (#12)\n"
     "  --keep-still: dots where the source stands still keep their value from frame\n"
     "  to frame instead of shimmering\n";
 
@@ -34,20 +37,21 @@ struct TAnimationArguments {
     bool Partial = false;
 };
 
-// "1.5" (seconds) or "#12" (a frame number from 0).
+// "1.5" (seconds) or "#12" (a frame number from 1, as the Import page and the
+// source's own messages number its frames).
 std::optional<TRangeEnd> ParseRangeEnd(const QString& text, std::ostream& err) {
     bool isNumber = false;
     if (text.startsWith(QLatin1Char('#'))) {
         const qint64 frame = text.mid(1).toLongLong(&isNumber);
-        if (isNumber && frame >= 0)
-            return TRangeEnd::AtFrame(frame);
+        if (isNumber && frame >= 1)
+            return TRangeEnd::AtFrame(frame - 1);
     } else {
         const double seconds = text.toDouble(&isNumber);
         if (isNumber && seconds >= 0 && seconds < 1e9)
             return TRangeEnd::AtMs(qRound64(seconds * 1000));
     }
     err << "Invalid start or end: " << Local(text)
-        << " (seconds such as 1.5, or a frame number such as #12)\n";
+        << " (seconds such as 1.5, or a frame number from 1 such as #12)\n";
     return std::nullopt;
 }
 
@@ -91,7 +95,8 @@ std::optional<TAnimationArguments> Parse(const QStringList& arguments, std::ostr
                 return false;
             (option == QLatin1String("--start") ? parsed.Import.Start : parsed.Import.End) = *end;
         } else if (option == QLatin1String("--fps")) {
-            const std::optional<int> fps = ParseCount(value, 1, 100, "ticks a second", err);
+            const std::optional<int> fps =
+                ParseCount(value, 1, MaxImportFps, "ticks a second", err);
             if (!fps)
                 return false;
             parsed.Import.Fps = *fps;
@@ -127,28 +132,56 @@ int RunImportAnimation(const QStringList& arguments, std::ostream& out, std::ost
     std::optional<TAnimationArguments> parsed = Parse(arguments, err);
     if (!parsed)
         return Failure;
+    // Writing over the source would destroy what is being read, whatever name
+    // (a link, another path) leads to it.
+    const QString written = TAnimation::LCDFileName(parsed->Target);
+    const QStringList sources =
+        parsed->Sequence ? SequenceFiles(parsed->Source) : QStringList{parsed->Source};
+    for (const QString& source : sources.isEmpty() ? QStringList{parsed->Source} : sources)
+        if (LocalFileExists(source) && IsSameLocalFile(source, written)) {
+            err << "Unable to save " << Local(ShortName(written)) << ": it is "
+                << Local(ShortName(source)) << ", the source being imported\n";
+            return Failure;
+        }
+    // A picture lost from the middle of a sequence is left out, but not silently.
+    if (const QString missing = MissingFromSequence(sources);
+        parsed->Sequence && !missing.isEmpty())
+        err << "Note: in the numbered pictures " << Local(ShortName(sources.front())) << " ... "
+            << Local(ShortName(sources.back())) << ", " << Local(missing)
+            << "; the others are taken\n";
+    // A source that gives more than an LCD file holds is refused before
+    // anything is written.
+    parsed->Import.MaxFrames = LCDLayout::MaxLCDFrames;
     QString reason;
-    const std::unique_ptr<IAnimationSource> source =
-        OpenAnimationSource(parsed->Source, parsed->Sequence, &reason);
-    if (!source) {
+    std::optional<TAnimationImportResult> imported;
+    {
+        const TQuietPictureReaders quiet;
+        if (const std::unique_ptr<IAnimationSource> source =
+                OpenAnimationSource(parsed->Source, parsed->Sequence, &reason))
+            imported = TAnimationImport(parsed->Import).Run(*source);
+    }
+    if (!imported) {
         err << "Unable to open " << Local(ShortName(parsed->Source)) << ": " << Local(reason)
             << '\n';
         return Failure;
     }
-    // One more than an LCD file holds: a source that gives more is refused
-    // before anything is written, without reading the rest of it.
-    parsed->Import.MaxFrames = LCDLayout::MaxLCDFrames + 1;
-    TAnimationImportResult result = TAnimationImport(parsed->Import).Run(*source);
-    const QString written = TAnimation::LCDFileName(parsed->Target);
-    if (result.TooManyFrames || static_cast<int>(result.Frames.size()) > LCDLayout::MaxLCDFrames) {
+    TAnimationImportResult& result = *imported;
+    if (result.TooManyFrames) {
+        // How far off, and the options that make it fit.
         err << "Unable to save " << Local(ShortName(written)) << ": an LCD file holds at most "
-            << LCDLayout::MaxLCDFrames << " frames, the animation has more\n";
+            << LCDLayout::MaxLCDFrames << " frames, the animation needs "
+            << (result.NeededIsLowerBound ? "more than " : "") << result.FramesNeeded << "; ";
+        if (result.StepThatFits > 0)
+            err << "--step " << result.StepThatFits << " makes it fit, or ";
+        err << "--end " << Local(SecondsText(result.FitsUntilMs)) << " takes the part that fits\n";
         return Failure;
     }
     if (result.Partial && !parsed->Partial) {
+        // What --partial would write, in the result's own units.
         err << "Unable to import " << Local(ShortName(parsed->Source)) << ": "
             << Local(result.Error) << " (" << result.FramesRead
-            << " frames could be read; --partial takes them)\n";
+            << " frames of the source could be read; --partial writes the " << result.Frames.size()
+            << " frames of " << result.TotalTicks() << " ticks made of them)\n";
         return Failure;
     }
     if (result.Frames.empty()) {

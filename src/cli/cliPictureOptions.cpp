@@ -4,11 +4,24 @@
 #include "unitImportFrame.h"
 
 #include <QStringList>
+#include <cstdio>
+#include <fcntl.h>
 #include <ostream>
+#include <unistd.h>
 
 namespace vistrel::cli {
 
 namespace {
+
+// Where the messages that are not dropped go on to.
+QtMessageHandler ForwardedMessages = nullptr;
+
+void DropWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg)
+        return;
+    if (ForwardedMessages)
+        ForwardedMessages(type, context, message);
+}
 
 // The messages are the Import page's own for the same mistakes.
 std::optional<int> ParseScale(QString text, std::ostream& err) {
@@ -57,6 +70,30 @@ std::optional<QPoint> ParseWindow(const QString& text, std::ostream& err) {
 }
 
 } // namespace
+
+TQuietPictureReaders::TQuietPictureReaders() : m_previous(qInstallMessageHandler(DropWarnings)) {
+    ForwardedMessages = m_previous;
+    std::fflush(stderr);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere < 0)
+        return;
+    m_savedError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (m_savedError >= 0 && ::dup2(nowhere, STDERR_FILENO) < 0) {
+        ::close(m_savedError);
+        m_savedError = -1;
+    }
+    ::close(nowhere);
+}
+
+TQuietPictureReaders::~TQuietPictureReaders() {
+    if (m_savedError >= 0) {
+        std::fflush(stderr);
+        ::dup2(m_savedError, STDERR_FILENO);
+        ::close(m_savedError);
+    }
+    qInstallMessageHandler(m_previous);
+    ForwardedMessages = nullptr;
+}
 
 bool IsPictureOption(const QString& option) {
     return option == QLatin1String("--scale") || option == QLatin1String("--method") ||

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QtGlobal>
 #include <iosfwd>
 #include <optional>
 
@@ -14,6 +15,23 @@ struct TPictureOptions {
     int Method = 0; // TImportFrame::FloydSteinberg
     int Threshold = 128;
     std::optional<QPoint> Window;
+};
+
+// The picture libraries report a file's faults on the terminal themselves
+// (libpng's "IHDR: CRC error", straight to standard error) before the command
+// says why in its own words: while one lives, standard error and Qt's
+// warnings go nowhere. The command line runs on one thread and writes its own
+// messages after the read.
+class TQuietPictureReaders {
+public:
+    TQuietPictureReaders();
+    ~TQuietPictureReaders();
+    TQuietPictureReaders(const TQuietPictureReaders&) = delete;
+    TQuietPictureReaders& operator=(const TQuietPictureReaders&) = delete;
+
+private:
+    QtMessageHandler m_previous;
+    int m_savedError = -1; // standard error while it is turned away
 };
 
 bool IsPictureOption(const QString& option);

@@ -123,8 +123,11 @@ bool TAnimationBrowser::ReadNext() {
         m_endError = m_source->Error();
         return false;
     }
-    if (m_read == 0)
+    if (m_read == 0) {
         m_origin = frame.StartMs;
+        m_originTime = ClockTime(frame);
+        m_base = ClockOf(frame);
+    }
     if (m_read == static_cast<int>(m_starts.size()))
         m_starts.push_back(frame.StartMs);
     ++m_read;
@@ -149,7 +152,7 @@ QImage TAnimationBrowser::PictureAt(int position) {
     if (m_byTime) {
         // A clip shows at a tick the last frame that started by then.
         const auto onShow = [&](const TSourceFrame& frame) {
-            return m_timing.ShownAt(frame.StartMs - m_origin, position);
+            return m_timing.ShownAt(ClockTime(frame) - m_originTime, position, m_base);
         };
         // Further back than the frames kept, or far ahead: a clip that can seek
         // jumps near the tick; otherwise the source reads only forwards.

@@ -112,6 +112,9 @@ private:
     QString m_endError;
     // Where a clip's tick 0 lies: its first frame's start.
     qint64 m_origin = 0;
+    // The same in the clip's own clock, in which ticks are compared with frames.
+    qint64 m_originTime = 0;
+    TTimeBase m_base;
     // A clip whose seeks cannot be trusted is read forwards only.
     bool m_seekFails = false;
     // Each frame's start, as far as the frames were read.

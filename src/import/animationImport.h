@@ -58,6 +58,15 @@ struct TAnimationImportResult {
     // frames did not fit (TooManyFrames). Frames holds what was made until then.
     bool Partial = false;
     bool TooManyFrames = false;
+    // With TooManyFrames: how many frames the range needs (at least that many
+    // when NeededIsLowerBound: counting stopped far beyond the room), the
+    // smallest step, a multiple of the one asked for, whose frames fit (a clip;
+    // 0 when none does), and the moment of the source up to which the frames
+    // fit (the range's end time that makes it fit).
+    qint64 FramesNeeded = 0;
+    bool NeededIsLowerBound = false;
+    int StepThatFits = 0;
+    qint64 FitsUntilMs = -1;
     // Stopped on request; Frames is then empty.
     bool Cancelled = false;
     // The source's loop count: 0 forever, -1 when it says nothing.
@@ -65,6 +74,9 @@ struct TAnimationImportResult {
 
     qint64 TotalTicks() const;
 };
+
+// A time as seconds the way the range takes them: 21250 ms as "21.25".
+QString SecondsText(qint64 ms);
 
 // Turns a moving source into timed frames: every picture dithered exactly as
 // the Import page dithers it alone, its time turned into ticks, a video

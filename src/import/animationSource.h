@@ -14,7 +14,20 @@ struct TSourceFrame {
     QImage Picture;
     qint64 StartMs = 0;
     qint64 DurationMs = 0;
+    // The start again, exactly, where whole milliseconds would round it (a
+    // clip's frame at 1/30 s): Time units of TimeBaseNum / TimeBaseDen seconds
+    // from the source's start, the clip's own clock. A TimeBaseDen of 0 says
+    // that StartMs is exact.
+    qint64 Time = 0;
+    int TimeBaseNum = 0;
+    int TimeBaseDen = 0;
 };
+
+// How many pixels the import decodes from one source, over all the frames it
+// reads: a small file can ask for endless work (a tiny clip of huge still
+// frames), which is refused rather than done. Some 4 minutes of a 1080p clip at
+// 30 frames a second, or a minute of 4K.
+inline constexpr qint64 MaxSourcePixels = 8'000'000'000;
 
 // A source of many pictures, read one at a time in order and never held whole:
 // an animated GIF, WebP or PNG, a numbered picture sequence, a video clip.
@@ -41,6 +54,9 @@ public:
     virtual bool Next(TSourceFrame& frame) = 0;
     virtual QString Error() const = 0;
     virtual int FramesRead() const = 0;
+    // How many pixels reading the frames may decode in all (MaxSourcePixels,
+    // or less for a source whose every frame costs more to decode).
+    virtual qint64 PixelBudget() const { return MaxSourcePixels; }
     // Back to the first frame, for another pass (the preview slider).
     virtual bool Rewind() = 0;
     // Whether SeekNear may be tried: the preview slider's long jumps in a clip,

@@ -99,8 +99,15 @@ std::unique_ptr<IAnimationSource> OpenAnimationSource(const QString& fileName, b
 
     const TPictureLoad still = LoadPicture(fileName);
     if (!still.Loaded()) {
-        // Whichever reader the name promises says why.
-        SetReason(reason, LooksLikeVideo(fileName) ? videoReason : still.Reason);
+        // Whichever reader the name promises says why; content no reader
+        // knows is named against everything that is read here.
+        if (LooksLikeVideo(fileName))
+            SetReason(reason, videoReason);
+        else if (still.Reason == NotAPicture())
+            SetReason(reason, QStringLiteral("it is not an animated GIF, WebP or PNG, a video "
+                                             "clip, or a JPEG, BMP, ICO, PNG or GIF picture"));
+        else
+            SetReason(reason, still.Reason);
         return nullptr;
     }
     return std::make_unique<TStillPictureSource>(still.Picture);

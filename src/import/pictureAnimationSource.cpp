@@ -442,6 +442,12 @@ bool TPictureAnimationSource::Plan() {
     if (layout.Frames.empty())
         return Fail(layout.Broken.isEmpty() ? QStringLiteral("the picture has no frames")
                                             : layout.Broken);
+    // Known from the layout alone: refused before any frame is decoded.
+    const std::int64_t decoded =
+        std::int64_t{m_size.width()} * m_size.height() * std::ssize(layout.Frames);
+    if (decoded > MaxAnimatedPicturePixels)
+        return Fail(TooMuchToDecode(static_cast<int>(layout.Frames.size()), m_size,
+                                    MaxAnimatedPicturePixels));
     m_plays = layout.Plays;
     m_frames = std::move(layout.Frames);
     m_broken = layout.Broken;

@@ -17,6 +17,12 @@ class QImageReader;
 
 namespace vistrel {
 
+// Every frame of an animated picture is decoded over the whole canvas, more
+// slowly than a clip's: a whole animation may decode this many pixels (a
+// hundred frames of 1920 x 1080 are 207 million), which bounds the work to
+// some seconds.
+inline constexpr std::int64_t MaxAnimatedPicturePixels = 500'000'000;
+
 // The animated picture kind a device holds, judged from its first bytes: "gif",
 // "webp", "png" (any PNG; AnimatedPng tells whether it is one), or empty.
 QByteArray AnimatedPictureFormat(QIODevice& device);
@@ -57,6 +63,7 @@ public:
     int LoopCount() const override { return m_plays; }
     QSize Size() const override { return m_size; }
     bool Sampled() const override { return false; }
+    qint64 PixelBudget() const override { return MaxAnimatedPicturePixels; }
 
     bool Next(TSourceFrame& frame) override;
     QString Error() const override { return m_error; }

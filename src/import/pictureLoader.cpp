@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -167,12 +168,14 @@ TPictureLoad ReadWithQt(QIODevice& device, const QByteArray& formatHint, std::in
     const TRaisedAllocationLimit raised(maxPixels);
 
     // The content decides where it can (a PNG named .bmp still loads); icons
-    // carry no strong signature, so the extension is the fallback.
+    // carry no strong signature, so their extension is the fallback. The other
+    // kinds are known by their first bytes: a file without them is not handed
+    // to a reader that would only complain of it on the terminal.
     QByteArray format = QImageReader::imageFormat(&device).toLower();
     if (!IsQtFormat(format))
-        format = IsQtFormat(formatHint) ? formatHint : QByteArray();
+        format = formatHint == "ico" || formatHint == "cur" ? formatHint : QByteArray();
     if (format.isEmpty())
-        return {QImage(), QStringLiteral("it is not a JPEG, BMP, ICO, PNG or GIF picture")};
+        return {QImage(), NotAPicture()};
     const qint64 origin = device.pos();
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
@@ -224,6 +227,22 @@ QString PictureTooLarge(std::int64_t width, std::int64_t height, std::int64_t ma
         .arg(width)
         .arg(height)
         .arg(maxPixels / 1'000'000.0);
+}
+
+QString NotAPicture() {
+    return QStringLiteral("it is not a JPEG, BMP, ICO, PNG or GIF picture");
+}
+
+QString TooMuchToDecode(qint64 frames, QSize size, std::int64_t maxPixels) {
+    const double megapixels =
+        static_cast<double>(frames) * size.width() * size.height() / 1'000'000.0;
+    return QStringLiteral("its %1 frames of %2 x %3 pixels are %4 megapixels to decode, more "
+                          "than the %5 megapixels Vistrel decodes from one source")
+        .arg(frames)
+        .arg(size.width())
+        .arg(size.height())
+        .arg(std::ceil(megapixels), 0, 'f', 0)
+        .arg(maxPixels / 1'000'000.0, 0, 'f', 0);
 }
 
 TRaisedAllocationLimit::TRaisedAllocationLimit(std::int64_t maxPixels)

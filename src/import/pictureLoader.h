@@ -16,6 +16,13 @@ inline constexpr std::int64_t MaxPicturePixels = 100'000'000;
 // "the picture is W x H pixels, more than the 100 megapixels Vistrel imports".
 QString PictureTooLarge(std::int64_t width, std::int64_t height, std::int64_t maxPixels);
 
+// Why a file is not a still picture: its content is none of the kinds read.
+QString NotAPicture();
+
+// "its 40 frames of 10000 x 10000 pixels are 4000 megapixels to decode, more
+// than the 500 megapixels Vistrel decodes from one source".
+QString TooMuchToDecode(qint64 frames, QSize size, std::int64_t maxPixels);
+
 // Lays a picture on white in the layout the importer works in (Format_RGB32,
 // opaque): transparent parts show white, the colour of a dot that is off, and
 // partly transparent ones are mixed with it. False when memory runs out.

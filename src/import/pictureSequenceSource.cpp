@@ -78,6 +78,47 @@ QStringList SequenceFiles(const QString& fileName) {
     return files;
 }
 
+QString MissingFromSequence(const QStringList& files) {
+    QString stem, suffix;
+    int width = -1; // the digits' count when every member has the same, else 0
+    std::vector<qint64> numbers;
+    for (const QString& file : files) {
+        const QFileInfo info(file);
+        TNumbered numbered;
+        // Beyond 18 digits a number is a name, not a count.
+        if (!SplitNumber(info.completeBaseName(), numbered) || numbered.Digits.size() > 18)
+            return {};
+        stem = numbered.Stem;
+        suffix = info.suffix();
+        const int digits = static_cast<int>(numbered.Digits.size());
+        width = width < 0 || width == digits ? digits : 0;
+        numbers.push_back(numbered.Digits.toLongLong());
+    }
+    const auto name = [&](qint64 number) {
+        const QString digits = QString::number(number);
+        return stem + digits.rightJustified(width > 0 ? width : 0, u'0') + u'.' + suffix;
+    };
+    qint64 missing = 0;
+    QStringList first;
+    for (std::size_t k = 1; k < numbers.size(); ++k) {
+        // walk_1 beside walk_01 is no gap.
+        const qint64 gap = numbers[k] - numbers[k - 1] - 1;
+        if (gap <= 0)
+            continue;
+        for (qint64 number = numbers[k - 1] + 1; number < numbers[k] && first.size() < 3; ++number)
+            first.append(name(number));
+        missing += gap;
+    }
+    if (missing == 0)
+        return {};
+    if (missing == 1)
+        return QStringLiteral("%1 is missing").arg(first.front());
+    if (missing <= 3)
+        return QStringLiteral("%1 and %2 are missing")
+            .arg(first.mid(0, first.size() - 1).join(QStringLiteral(", ")), first.back());
+    return QStringLiteral("%1 numbers are missing, %2 the first").arg(missing).arg(first.front());
+}
+
 TPictureSequenceSource::TPictureSequenceSource(QStringList files, double frameMs)
     : m_files(std::move(files)), m_frameMs(frameMs > 0 ? frameMs : 1000.0 / 12) {
     if (m_files.isEmpty()) {

@@ -15,6 +15,12 @@ namespace vistrel {
 // digit, or fileName is not a kind of picture the loader reads (a clip).
 QStringList SequenceFiles(const QString& fileName);
 
+// What a sequence from SequenceFiles lacks between its first and last number
+// ("walk_005.png is missing", "walk_005.png and walk_009.png are missing",
+// "12 numbers are missing, walk_005.png the first"), empty when nothing: a
+// picture lost from the middle would otherwise go unnoticed.
+QString MissingFromSequence(const QStringList& files);
+
 // A numbered picture sequence, one picture a frame, each shown for the same
 // time; pictures are loaded as single pictures are, one at a time. Every
 // picture must have the first one's size.

@@ -48,6 +48,8 @@ void* Symbol(const char* library, const char* name) {
 VISTREL_ON_DEMAND(VISTREL_AVUTIL, double, av_display_rotation_get, (const int32_t matrix[9]),
                   matrix)
 VISTREL_ON_DEMAND(VISTREL_AVUTIL, AVFrame*, av_frame_alloc, (void))
+VISTREL_ON_DEMAND(VISTREL_AVUTIL, int, av_frame_get_buffer, (AVFrame * frame, int align), frame,
+                  align)
 VISTREL_ON_DEMAND(VISTREL_AVUTIL, void, av_frame_free, (AVFrame * *frame), frame)
 VISTREL_ON_DEMAND(VISTREL_AVUTIL, void, av_frame_move_ref, (AVFrame * dst, AVFrame* src), dst, src)
 VISTREL_ON_DEMAND(VISTREL_AVUTIL, void, av_frame_unref, (AVFrame * frame), frame)

@@ -38,6 +38,8 @@ template <class Enum> int RawEnumValue(const Enum& field) {
 }
 
 constexpr int IoBufferSize = 64 * 1024;
+// Wide enough for the widest vectors the scaler may use (AVX-512).
+constexpr int RgbAlignment = 64;
 
 QString FfmpegWords(int error) {
     char words[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -145,6 +147,8 @@ struct TVideoSource::TState {
     std::unique_ptr<AVFrame, TFrameFreer> Ahead{av_frame_alloc()};
     std::unique_ptr<AVFrame, TFrameFreer> Current{av_frame_alloc()};
     std::unique_ptr<SwsContext, TScalerFreer> Scaler;
+    // The scaler's output at FrameSize, allocated on first use.
+    std::unique_ptr<AVFrame, TFrameFreer> Rgb{av_frame_alloc()};
     const SwsContext* ScalerSet = nullptr; // the context the colour details below are set on
     int ScalerColorspace = -1;
     int ScalerFullRange = -1;
@@ -156,6 +160,9 @@ struct TVideoSource::TState {
     int QuarterTurns = 0;
     int Frames = -1;
     qint64 Length = -1;
+    // Why the file's own layout says it was cut short, found when it was
+    // opened; a container without an index ends cleanly at any cut.
+    QString CutShort;
 
     // Reading state, reset by Rewind.
     bool HaveAhead = false;
@@ -259,6 +266,8 @@ struct TVideoSource::TState {
                     PendingError = QStringLiteral("the file ends before %1 of its %2 frames")
                                        .arg(Frames - Packets)
                                        .arg(Frames);
+                else if (!CutShort.isEmpty())
+                    PendingError = CutShort;
                 // Whatever the decoder holds was read whole: take it first.
                 Draining = true;
                 avcodec_send_packet(Decoder.get(), nullptr);
@@ -324,15 +333,27 @@ struct TVideoSource::TState {
             ScalerColorspace = colorspace;
             ScalerFullRange = fullRange;
         }
+        // The scaler's vector code writes whole vectors, past the end of a row
+        // whose width is not a multiple of theirs: it gets a picture laid out
+        // by FFmpeg itself (rows and height padded and aligned), copied after.
+        if (!Rgb->buf[0]) {
+            Rgb->format = AV_PIX_FMT_RGB32;
+            Rgb->width = FrameSize.width();
+            Rgb->height = FrameSize.height();
+            if (av_frame_get_buffer(Rgb.get(), RgbAlignment) < 0)
+                return Fail(QStringLiteral("not enough memory for a frame"));
+        }
+        const int rows = sws_scale(Scaler.get(), Current->data, Current->linesize, 0,
+                                   Current->height, Rgb->data, Rgb->linesize);
+        if (rows <= 0)
+            return Fail(QStringLiteral("a frame could not be converted to RGB"));
         QImage converted(FrameSize, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (converted.isNull())
             return Fail(QStringLiteral("not enough memory for a frame"));
-        std::uint8_t* planes[4] = {converted.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {static_cast<int>(converted.bytesPerLine()), 0, 0, 0};
-        const int rows = sws_scale(Scaler.get(), Current->data, Current->linesize, 0,
-                                   Current->height, planes, strides);
-        if (rows <= 0)
-            return Fail(QStringLiteral("a frame could not be converted to RGB"));
+        const auto rowBytes = static_cast<std::size_t>(FrameSize.width()) * 4;
+        for (int y = 0; y < FrameSize.height(); ++y)
+            std::memcpy(converted.scanLine(y), Rgb->data[0] + std::ptrdiff_t{y} * Rgb->linesize[0],
+                        rowBytes);
         if (alpha) {
             picture = QImage(FrameSize, QImage::Format_RGB32);
             picture.fill(Qt::white);
@@ -351,6 +372,65 @@ struct TVideoSource::TState {
     }
 };
 
+namespace {
+
+// An EBML number as Matroska stores element ids and sizes: the count of
+// leading zero bits of the first byte says how many bytes follow. keepMarker
+// keeps the length bit, as ids are written. -1 when the bytes end first; for
+// a size of all ones ("unknown"), -2.
+qint64 ReadEbmlNumber(const QByteArray& bytes, int& at, bool keepMarker) {
+    if (at >= bytes.size())
+        return -1;
+    const auto first = static_cast<std::uint8_t>(bytes[at]);
+    int length = 1;
+    while (length <= 8 && !(first & (0x80 >> (length - 1))))
+        ++length;
+    if (length > 8 || at + length > bytes.size())
+        return -1;
+    quint64 value = keepMarker ? first : first & (0xFF >> length);
+    bool allOnes = value == (0xFFu >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto byte = static_cast<std::uint8_t>(bytes[at + k]);
+        allOnes = allOnes && byte == 0xFF;
+        value = value << 8 | byte;
+    }
+    at += length;
+    if (!keepMarker && allOnes)
+        return -2;
+    return value > quint64{INT64_MAX} ? -1 : static_cast<qint64>(value);
+}
+
+// Whether the layout of the file's start promises more bytes than it has: a
+// Matroska or WebM segment longer than the file, or an MPEG transport stream
+// whose last packet is cut (every packet is 188 bytes, 192 or 204 with the
+// extra bytes some recorders add).
+QString CutShortByLayout(const char* demuxer, const QByteArray& start, qint64 fileSize) {
+    const QByteArray name(demuxer);
+    if (name == "mpegts") {
+        if (fileSize % 188 != 0 && fileSize % 192 != 0 && fileSize % 204 != 0)
+            return QStringLiteral("the file ends part-way through a packet");
+        return {};
+    }
+    if (!name.startsWith("matroska"))
+        return {};
+    int at = 0;
+    if (ReadEbmlNumber(start, at, true) != 0x1A45DFA3)
+        return {};
+    const qint64 headerSize = ReadEbmlNumber(start, at, false);
+    if (headerSize < 0 || headerSize > start.size())
+        return {};
+    at += static_cast<int>(headerSize);
+    if (ReadEbmlNumber(start, at, true) != 0x18538067)
+        return {};
+    const qint64 segmentSize = ReadEbmlNumber(start, at, false);
+    if (segmentSize >= 0 && at + segmentSize > fileSize)
+        return QStringLiteral("the file ends %1 bytes before the end its container gives")
+            .arg(at + segmentSize - fileSize);
+    return {};
+}
+
+} // namespace
+
 // (Re)opens the clip from the file's start: the demuxer, the best video
 // stream and its decoder. Returns why not, or nothing.
 QString TVideoSource::TState::OpenStream() {
@@ -359,8 +439,12 @@ QString TVideoSource::TState::OpenStream() {
     Io.reset();
     Scaler.reset();
     ScalerSet = nullptr;
+    av_frame_unref(Rgb.get()); // its size is the stream's, read again below
     Origin = AV_NOPTS_VALUE;
     Untimed = false;
+    if (!File.seek(0))
+        return QStringLiteral("the file cannot be read from its start");
+    const QByteArray start = File.read(256);
     if (!File.seek(0))
         return QStringLiteral("the file cannot be read from its start");
 
@@ -386,6 +470,7 @@ QString TVideoSource::TState::OpenStream() {
     Format.reset(format);
     if (IsRefusedDemuxer(format->iformat->name))
         return NotAClip(QStringLiteral("it is a still picture or text, not a clip"));
+    CutShort = CutShortByLayout(format->iformat->name, start, File.size());
     result = avformat_find_stream_info(format, nullptr);
     if (result < 0)
         return NotAClip(FfmpegWords(result));
@@ -519,6 +604,9 @@ bool TVideoSource::Next(TSourceFrame& frame) {
     if (!state.Convert(frame.Picture))
         return false;
     frame.StartMs = state.Milliseconds(start);
+    frame.Time = start - state.Origin;
+    frame.TimeBaseNum = state.TimeBase.num;
+    frame.TimeBaseDen = state.TimeBase.den;
     frame.DurationMs = state.Milliseconds(end) - frame.StartMs;
     ++state.Read;
     return true;
@@ -581,7 +669,7 @@ std::unique_ptr<IAnimationSource> OpenVideoSource(const QString& fileName, QStri
         return refuse(why);
     if (state->File.size() == 0)
         return refuse(NotAClip(QStringLiteral("the file is empty")));
-    if (!state->Packet || !state->Ahead || !state->Current)
+    if (!state->Packet || !state->Ahead || !state->Current || !state->Rgb)
         return refuse(QStringLiteral("not enough memory to read a video clip"));
 
     why = state->OpenStream();

@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 using namespace vistrel;
 using namespace vistrel::testing;
@@ -129,6 +132,9 @@ TEST_F(CliImport, BadInputGivesItsMessageAndStatusOne) {
         {{"import", picture, "--zoom", "2"}, "Unknown option for import: --zoom"},
         {{"import"}, "Wrong number of arguments for import"},
         {{"import", picture, "--append", broken}, "Unable to open broken.jpg"},
+        {{"import", picture, "--append", folder.Path("")},
+         "Unable to save " + QFileInfo(folder.Path("")).fileName().toStdString() +
+             ": the name is a folder's, not a file's"},
         {{"export", walk, "3", folder.Path("x.bmp")}, "No frame 3: frames are numbered 0 to 2"},
         {{"export", folder.Path("missing.lcd"), "0", folder.Path("x.bmp")},
          "Unable to open missing.lcd"},
@@ -143,4 +149,60 @@ TEST_F(CliImport, BadInputGivesItsMessageAndStatusOne) {
         EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << label << ": " << result.err;
     }
     EXPECT_FALSE(QFileInfo::exists(folder.Path("x.bmp")));
+}
+
+namespace {
+
+// Everything written to the process's standard error (file descriptor 2)
+// while run runs.
+template <class Run> std::string TerminalErrors(const QString& file, Run run) {
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int capture = ::open(file.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(capture, STDERR_FILENO);
+    ::close(capture);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    return ReadFile(file).toStdString();
+}
+
+} // namespace
+
+// A file the picture libraries refuse gets the command's own message only: no
+// library writes its own complaint on the terminal before it.
+TEST_F(CliImport, AFileNoReaderTakesIsRefusedInTheCommandsOwnWordsOnly) {
+    const QByteArray png = PictureBytes(Grey(16, 16, 100), "png");
+    QByteArray badCrc = png;
+    badCrc[29] = static_cast<char>(badCrc[29] ^ 0x55); // the header's checksum
+    struct Case {
+        const char* command;
+        const char* name;
+        QByteArray bytes;
+        std::string err;
+    };
+    const std::string everything = "it is not an animated GIF, WebP or PNG, a video clip, or a "
+                                   "JPEG, BMP, ICO, PNG or GIF picture";
+    const Case cases[] = {
+        {"import", "text.png", "hello", "it is not a JPEG, BMP, ICO, PNG or GIF picture"},
+        {"import", "crc.png", badCrc, ""},
+        {"import-animation", "crc.png", badCrc, ""},
+        {"import-animation", "text.webp", "hello", everything},
+        {"import-animation", "text.apng", "hello", everything},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.name);
+        const QString path = folder.Write(QString::fromLatin1(c.name), c.bytes);
+        Result result{};
+        QStringList arguments{QString::fromLatin1(c.command), path};
+        if (std::string(c.command) == "import-animation")
+            arguments << folder.Path("out");
+        const std::string terminal =
+            TerminalErrors(folder.Path("terminal.txt"), [&] { result = RunCli(arguments); });
+        EXPECT_EQ(terminal, "");
+        EXPECT_EQ(result.status, 1);
+        const std::string start = "Unable to open " + std::string(c.name) + ": " + c.err;
+        EXPECT_EQ(result.err.substr(0, start.size()), start) << result.err;
+    }
 }

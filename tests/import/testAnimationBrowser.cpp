@@ -1,8 +1,10 @@
 #include "animationBrowser.h"
 #include "animationImport.h"
 #include "animationSourceFactory.h"
+#include "clipFixtures.h"
 #include "unitImportFrame.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <random>
@@ -104,6 +106,30 @@ TEST(AnAnimationBrowser, StepsThroughAClipTickByTick) {
         browser->SetStart(3);
         browser->SetEnd(5); // ticks 3, 4 and 5: from 0.25 s to 0.5 s
         EXPECT_EQ(browser->RangeText(), "Take 0.25 s to 0.50 s");
+    }
+}
+
+// A tick that falls exactly on a frame's time (tick k of a 24 frames a
+// second WebM clip, whose clock counts whole milliseconds) shows that frame,
+// as the importer takes it.
+TEST(AnAnimationBrowser, ShowsAtEachTickOfAClipAtItsOwnRateItsOwnFrame) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("clip.webm"));
+    const QString written = vistrel::testing::WriteClip(
+        path, {"webm", "libvpx", "yuv420p", 48, 32, 24, 24, 1},
+        [](int x, int y, int k) { return vistrel::testing::NumberedClipGrey(x, y, k, 48); });
+    ASSERT_TRUE(written.isEmpty()) << written.toStdString();
+    QString reason;
+    const auto browser = TAnimationBrowser::Open(path, false, 24, &reason);
+    ASSERT_TRUE(browser) << reason.toStdString();
+    ASSERT_EQ(browser->Positions(), 24);
+    for (int tick = 0; tick < 24; ++tick) {
+        const QImage picture = browser->PictureAt(tick);
+        int number = 0;
+        for (int band = 0; band < 8; ++band)
+            if (qGray(picture.pixel(6 * band + 3, 16)) < 128)
+                number |= 1 << band;
+        EXPECT_EQ(number, tick);
     }
 }
 

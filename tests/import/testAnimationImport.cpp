@@ -47,12 +47,14 @@ public:
     int FailAfter = -1;
     int Loops = 3;
     QSize PictureSize{120, 90};
+    qint64 Budget = MaxSourcePixels;
 
     int FrameCount() const override { return m_sampled ? -1 : m_count; }
     qint64 LengthMs() const override { return -1; }
     int LoopCount() const override { return Loops; }
     QSize Size() const override { return PictureSize; }
     bool Sampled() const override { return m_sampled; }
+    qint64 PixelBudget() const override { return Budget; }
     bool Next(TSourceFrame& frame) override {
         if (m_read == FailAfter) {
             m_error = QStringLiteral("the file ends in the middle of a frame");
@@ -160,7 +162,7 @@ TAnimationImportOptions NoMerge(int fps) {
 
 } // namespace
 
-TEST(AnimationImportTiming, DurationsComeFromRoundedEndTimesAndLastAtLeastOneTick) {
+TEST(AnimationImportTiming, DurationsComeFromRoundedEndTimesSoTheTotalIsTheSourcesLength) {
     struct Case {
         const char* what;
         int fps;
@@ -173,9 +175,15 @@ TEST(AnimationImportTiming, DurationsComeFromRoundedEndTimesAndLastAtLeastOneTic
         // Rounded lengths would give 2 each, 20 in all: the source lasts 15.6.
         {"130 ms without drift", 12, std::vector<qint64>(10, 130), {2, 1, 2, 1, 2, 1, 2, 1, 2, 2}},
         {"a half tick rounds up", 12, {125}, {2}},
-        {"sub-tick frames repaid by a long one", 12, {10, 10, 500}, {1, 1, 4}},
-        {"sub-tick frames at 30 FPS", 30, {10, 10, 10, 100}, {1, 1, 1, 1}},
-        {"zero delays", 12, {0, 0, 250}, {1, 1, 1}},
+        // Frames that end in the tick where the frames before them end give
+        // way to the next: 2 s at 25 frames a second is 24 ticks, not 50.
+        {"25 frames a second", 12, std::vector<qint64>(50, 40), std::vector<int>(24, 1)},
+        {"15 frames a second", 12, std::vector<qint64>(6, 67), {1, 1, 1, 1, 1}},
+        {"sub-tick frames before a long one", 12, {10, 10, 500}, {6}},
+        {"sub-tick frames at 30 FPS", 30, {10, 10, 10, 100}, {1, 3}},
+        {"zero delays", 12, {0, 0, 250}, {3}},
+        {"a lone frame shorter than half a tick", 12, {20}, {1}},
+        {"a short frame after a long one", 12, {500, 20}, {6}},
         {"exactly 255 ticks", 12, {21250}, {255}},
         {"just over 255 ticks is split", 12, {21300}, {255, 1}},
         {"30 s is split", 12, {30000, 100}, {255, 105, 1}},
@@ -318,6 +326,8 @@ TEST(AnimationImport, TakesThePartBetweenTheStartAndEndByTimeOrFrameNumber) {
         {"0.25 s to 0.6 s", ms(250), ms(600), {2, 3, 4, 5}, {1, 2, 2, 2}, 7},
         {"frame 1 to 0.35 s", frame(1), ms(350), {1, 2, 3}, {2, 2, 1}, 5},
         {"ends before it starts", frame(5), frame(3), {}, {}, 0},
+        {"ends where it starts", ms(300), ms(300), {}, {}, 0},
+        {"one frame", frame(3), frame(3), {3}, {2}, 4},
         {"starts after the source", frame(20), {}, {}, {}, 10},
     };
     for (const Case& c : cases) {
@@ -388,20 +398,24 @@ TEST(AnimationImport, CancelStopsReadingAndGivesNoFrames) {
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 50}, {2, 50}, {3, 50}}));
 }
 
-TEST(AnimationImport, StopsAtTheFreeRoomOfTheDocumentWithoutReadingTheRest) {
+TEST(AnimationImport, StopsAtTheFreeRoomOfTheDocumentSayingHowManyFramesTheRangeNeeds) {
     struct Case {
         const char* what;
         int maxFrames;
         bool merge;
         int sameId; // -1: every frame different
         int framesRead;
+        const char* needs;
+        qint64 fitsUntilMs;
     };
     const Case cases[] = {
-        {"10,000 frames into an empty document", 324, false, -1, 325},
-        {"into a document with 5 frames free", 5, true, -1, 6},
-        // One picture held 10,000 ticks needs 40 frames of 255: two are full
-        // after 510 ticks, the 511th does not fit.
-        {"a picture held too long", 2, true, 0, 511},
+        // Counting stops four documents' worth beyond: "more than".
+        {"10,000 frames into an empty document", 324, false, -1, 1297,
+         "more than the 324 frames left free in the document: it needs more than 1296", 32400},
+        {"into a document with 5 frames free", 5, true, -1, 1297, "it needs more than 1296 (", 500},
+        // One picture held 1,000 s is 10,000 ticks: 40 frames of 255, two of which fit.
+        {"a picture held too long", 2, true, 0, 10'000,
+         "the 2 frames left free in the document: it needs 40 (", 51000},
     };
     for (const Case& c : cases) {
         const int sameId = c.sameId;
@@ -417,8 +431,36 @@ TEST(AnimationImport, StopsAtTheFreeRoomOfTheDocumentWithoutReadingTheRest) {
         EXPECT_TRUE(result.Partial) << c.what;
         EXPECT_EQ(static_cast<int>(result.Frames.size()), c.maxFrames) << c.what;
         EXPECT_EQ(result.FramesRead, c.framesRead) << c.what;
-        EXPECT_TRUE(result.Error.contains(QString::number(c.maxFrames))) << c.what;
+        EXPECT_EQ(result.FitsUntilMs, c.fitsUntilMs) << c.what;
+        EXPECT_TRUE(result.Error.contains(QLatin1String(c.needs)))
+            << c.what << ": " << result.Error.toStdString();
         EXPECT_TRUE(result.Error.contains(QStringLiteral("324 frames"))) << c.what;
+    }
+}
+
+// A clip at 12 ticks a second, each tick a new picture, into room for 5:
+// every third tick fits (4 samples of 3 ticks and the last), so the message
+// names the smallest step that fits as well as the part that fits.
+TEST(AnimationImport, SaysTheSmallestStepThatMakesAClipFit) {
+    for (const int step : {1, 2}) {
+        TFakeSource clip = Clip(12, 14);
+        TAnimationImportOptions options = NoMerge(12);
+        options.Merge = true;
+        options.Step = step;
+        options.MaxFrames = 5;
+        const TAnimationImportResult result = TAnimationImport(options).Run(clip);
+        EXPECT_TRUE(result.TooManyFrames);
+        EXPECT_EQ(result.FramesNeeded, step == 1 ? 14 : 7);
+        EXPECT_FALSE(result.NeededIsLowerBound);
+        EXPECT_EQ(result.StepThatFits, step == 1 ? 3 : 4) << "a multiple of the step asked for";
+        EXPECT_TRUE(result.Error.contains(
+            QStringLiteral("a step of %1 ticks makes it fit, or the part up to")
+                .arg(result.StepThatFits)))
+            << result.Error.toStdString();
+        // The importer agrees: with that step the frames fit.
+        TFakeSource again = Clip(12, 14);
+        options.Step = result.StepThatFits;
+        EXPECT_LE(TAnimationImport(options).Run(again).Frames.size(), 5u);
     }
 }
 
@@ -436,5 +478,54 @@ TEST(AnimationImport, AbsurdSourceTimesFillTheDocumentAndStop) {
         EXPECT_TRUE(result.TooManyFrames) << "sampled " << sampled;
         EXPECT_EQ(result.Frames.size(), std::size_t{MaxDocumentFrames}) << "sampled " << sampled;
         EXPECT_LE(result.FramesRead, 2) << "sampled " << sampled;
+    }
+}
+
+TEST(AnimationImport, RefusesAPartThatDecodesMoreThanTheSourcesBudgetOfPixels) {
+    struct Case {
+        const char* what;
+        bool sampled;
+        TRangeEnd end;
+        int framesRead; // -1: imported
+        const char* error;
+    };
+    // Ten frames of 120 x 90 (10,800 pixels each) and a budget of five.
+    const Case cases[] = {
+        {"known to be too many before reading",
+         false,
+         {},
+         0,
+         "Its 10 frames of 120 x 90 pixels are 1 megapixels to decode"},
+        {"a clip that does not tell its frames stops at the budget",
+         true,
+         {},
+         5,
+         "needs more than the 0 megapixels"},
+        {"a part that fits", false, TRangeEnd::AtFrame(4), -1, ""},
+        // The frame after the part is read too, to see where the part ends.
+        {"a clip's part that fits", true, TRangeEnd::AtMs(400), -1, ""},
+    };
+    for (const Case& c : cases) {
+        TFakeSource source(
+            10,
+            [](int i) {
+                return TFakeFrame{i, i * 100, 100};
+            },
+            c.sampled);
+        source.Budget = 5 * 120 * 90;
+        TAnimationImportOptions options = NoMerge(10);
+        options.End = c.end;
+        const TAnimationImportResult result = TAnimationImport(options).Run(source);
+        if (c.framesRead < 0) {
+            EXPECT_TRUE(result.Error.isEmpty()) << c.what << ": " << result.Error.toStdString();
+            EXPECT_EQ(result.Frames.size(), c.sampled ? 4u : 5u) << c.what;
+            continue;
+        }
+        EXPECT_EQ(result.FramesRead, c.framesRead) << c.what;
+        EXPECT_TRUE(result.Frames.empty()) << c.what;
+        EXPECT_FALSE(result.Partial) << c.what << ": not a fault of the source";
+        EXPECT_TRUE(result.Error.contains(QLatin1String(c.error)))
+            << c.what << ": " << result.Error.toStdString();
+        EXPECT_TRUE(result.Error.contains(QLatin1String("take a shorter part"))) << c.what;
     }
 }

@@ -1,5 +1,6 @@
 #include "animationImport.h"
 #include "animationSourceFactory.h"
+#include "clipFixtures.h"
 #include "pictureFixtures.h"
 
 #include <QFile>
@@ -44,6 +45,15 @@ int DotsApart(const FramePixels& a, const FramePixels& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         apart += a[i] != b[i];
     return apart;
+}
+
+// The frame number a frame of a numbered clip shows (see NumberedClipGrey).
+int ClipFrameNumber(const FramePixels& pixels) {
+    int number = 0;
+    for (int band = 0; band < 8; ++band)
+        if (pixels[static_cast<std::size_t>(PixelIndex(6 * band + 3, 16))] == 1)
+            number |= 1 << band;
+    return number;
 }
 
 } // namespace
@@ -186,8 +196,10 @@ TEST(AnImportedAnimation, AFileThatStopsPartWayGivesTheFramesBeforeAndSaysWhy) {
     const TCase cases[] = {
         {cutClip, false, 7, 7, false, "the clip is damaged or cut short"},
         {folder.filePath(QStringLiteral("walk_1.png")), true, 1, 1, false, "20000 x 20000"},
-        // Reading stops at the first frame that does not fit.
-        {many, false, MaxDocumentFrames + 1, MaxDocumentFrames, true, "324 frames"},
+        // Reading counts on past the frames that fit, until four documents'
+        // worth say how far off the source is.
+        {many, false, 4 * MaxDocumentFrames + 1, MaxDocumentFrames, true,
+         "it needs more than 1296 (a document holds at most 324 frames)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File.toStdString());
@@ -205,4 +217,60 @@ TEST(AnImportedAnimation, AFileThatStopsPartWayGivesTheFramesBeforeAndSaysWhy) {
         EXPECT_TRUE(result.Error.contains(QString::fromLatin1(c.Reason)))
             << result.Error.toStdString();
     }
+}
+
+// A tick that falls exactly on a frame's time shows that frame, in every
+// container's clock (WebM's whole milliseconds, MP4's and AVI's frame-rate
+// clocks, MPEG's 90 kHz): at equal rates each frame comes once, at half the
+// rate every other frame.
+TEST(AnImportedClip, TakesEachFrameOnceAtItsOwnRateAndEvenlySpacedOtherwise) {
+    struct TContainer {
+        const char* Format;
+        const char* Codec;
+        const char* PixelFormat;
+    };
+    const TContainer containers[] = {{"mp4", "libx264", "yuv420p"},
+                                     {"webm", "libvpx", "yuv420p"},
+                                     {"mpegts", "mpeg2video", "yuv420p"},
+                                     {"avi", "mjpeg", "yuvj420p"}};
+    struct TRate {
+        int ClipFps;
+        int Fps;
+        int Every; // frames between samples
+    };
+    const TRate rates[] = {{24, 24, 1}, {30, 30, 1}, {24, 12, 2}, {60, 30, 2}, {25, 25, 1}};
+    QTemporaryDir folder;
+    for (const TContainer& container : containers)
+        for (const TRate& rate : rates) {
+            SCOPED_TRACE(::testing::Message() << container.Format << ", " << rate.ClipFps
+                                              << " frames a second at " << rate.Fps);
+            constexpr int frames = 48;
+            const QString path = folder.filePath(
+                QStringLiteral("clip%1.%2").arg(rate.ClipFps).arg(QLatin1String(container.Format)));
+            const QString written = fixtures::WriteClip(
+                path,
+                {container.Format, container.Codec, container.PixelFormat, 48, 32, frames,
+                 rate.ClipFps, 1},
+                [](int x, int y, int k) { return fixtures::NumberedClipGrey(x, y, k, 48); });
+            ASSERT_TRUE(written.isEmpty()) << written.toStdString();
+
+            TAnimationImportOptions options;
+            options.Fps = rate.Fps;
+            options.Merge = false;
+            options.Method = TImportFrame::Quantization;
+            QString reason;
+            const auto source = OpenAnimationSource(path, false, &reason);
+            ASSERT_TRUE(source) << reason.toStdString();
+            const TAnimationImportResult result = TAnimationImport(options).Run(*source);
+            ASSERT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
+            std::vector<int> shown, expected;
+            for (const TFrame& frame : result.Frames)
+                shown.push_back(ClipFrameNumber(frame.Pixels));
+            for (int k = 0; k < frames; k += rate.Every)
+                expected.push_back(k);
+            std::string list;
+            for (const int number : shown)
+                list += std::to_string(number) + " ";
+            EXPECT_EQ(shown, expected) << list;
+        }
 }

@@ -293,6 +293,24 @@ QByteArray WithWebpCanvas(QByteArray webp, quint32 width, quint32 height) {
     return webp;
 }
 
+namespace {
+
+// A GIF of frames one pixel each on a screen of width x height: a few bytes
+// a frame, though each is decoded over the whole screen.
+QByteArray DotFramesGif(int width, int height, int frames) {
+    QByteArray gif("GIF89a");
+    for (const int value : {width, height}) {
+        gif += static_cast<char>(value & 0xFF);
+        gif += static_cast<char>(value >> 8);
+    }
+    gif += QByteArray("\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF", 9); // two colours
+    for (int k = 0; k < frames; ++k)
+        gif += QByteArray("\x2C\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0", 15);
+    return gif + ';';
+}
+
+} // namespace
+
 TEST(AnAnimatedPictureThatCannotBeRead, IsRefusedWithTheReason) {
     const struct {
         const char* What;
@@ -306,16 +324,21 @@ TEST(AnAnimatedPictureThatCannotBeRead, IsRefusedWithTheReason) {
          "the picture is 20000 x 20000 pixels, more than the 100 megapixels Vistrel imports"},
         {"a WebP of 16384 x 16384", WithWebpCanvas(DataBytes("four-frames.webp"), 16384, 16384),
          "the picture is 16384 x 16384 pixels, more than the 100 megapixels Vistrel imports"},
+        // 600 megapixels to decode from 190 bytes: refused before any is.
+        {"a GIF of six frames on a 100-megapixel screen", DotFramesGif(10000, 10000, 6),
+         "its 6 frames of 10000 x 10000 pixels are 600 megapixels to decode, more than the 500 "
+         "megapixels Vistrel decodes from one source"},
         {"text", QByteArray("GIF is a picture format\n"),
          "it is not an animated GIF, WebP or PNG picture"},
     };
     for (const auto& bad : cases) {
         const auto source = FromBytes(bad.Bytes);
-        EXPECT_TRUE(source->Failed()) << bad.What;
+        ASSERT_TRUE(source->Failed()) << bad.What;
         EXPECT_EQ(source->Error(), QString::fromLatin1(bad.Reason)) << bad.What;
         TSourceFrame frame;
         EXPECT_FALSE(source->Next(frame)) << bad.What;
     }
+    EXPECT_FALSE(FromBytes(DotFramesGif(10000, 10000, 5))->Failed()) << "exactly the budget";
 }
 
 // A folder of numbered pictures, each of one grey level (its number).
@@ -341,6 +364,32 @@ TEST_F(APictureSequence, ListsTheSiblingsWithTheStemAndExtensionByNumber) {
 // Clips are read whole by the video source, never as one picture each: numbered
 // clips (take1.mp4, take2.mp4) are not offered as a sequence, while upper-case
 // picture names are.
+TEST(APictureSequenceWithAGap, SaysWhichNumbersAreMissing) {
+    const auto names = [](const char* stem, std::vector<int> numbers, int width) {
+        QStringList files;
+        for (const int number : numbers)
+            files << QStringLiteral("/pictures/%1%2.png")
+                         .arg(QLatin1String(stem))
+                         .arg(number, width, 10, QLatin1Char('0'));
+        return files;
+    };
+    struct Case {
+        QStringList files;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {names("walk_", {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12}, 3), "walk_005.png is missing"},
+        {names("a_", {1, 4}, 2), "a_02.png and a_03.png are missing"},
+        {names("walk", {1, 2, 10}, 1), "7 numbers are missing, walk3.png the first"},
+        {names("walk", {8, 9, 10, 11}, 1), ""},
+        {QStringList{"/p/a_1.png", "/p/a_01.png", "/p/a_2.png"}, ""},
+        {names("x", {7}, 1), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MissingFromSequence(c.files), QString::fromLatin1(c.missing))
+            << c.files.join(' ').toStdString();
+}
+
 TEST_F(APictureSequence, OnlyPictureKindsTheImporterReadsMakeASequence) {
     for (const char* name :
          {"take1.mp4", "take2.mp4", "clip_1.webm", "clip_2.webm", "SHOT1.JPG", "SHOT2.JPG"})
