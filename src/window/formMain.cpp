@@ -380,6 +380,8 @@ void TfrmMain::DocumentFramesChanged() {
     m_frameStrip->RefreshFrameStrip();
     RefreshTimePanels();
     RepaintEditor();
+    // An undone or redone picture of the current frame shows on the Player page too.
+    m_player->CurrentFrameChanged();
 }
 
 void TfrmMain::SetModified(bool value) {
@@ -410,6 +412,9 @@ void TfrmMain::SetCurFrame(int index) {
 }
 
 void TfrmMain::CurrentFrameChanged(int current, int previous) {
+    // The strip's highlight, the editor, the time panels and the Player page
+    // all show the one current frame.
+    m_frameStrip->FollowCurrent();
     if (current != -1) {
         if (previous == -1) {
             m_editorPanel->show();

@@ -260,6 +260,22 @@ void TFrameStrip::ScrollToCurrent() {
         SetPosition(current + 1 - 4);
 }
 
+void TFrameStrip::FollowCurrent() {
+    const int current = m_host.Document().CurFrame();
+    const int position = Position();
+    if (m_host.Document().Animation().IsValidIndex(current)) {
+        const int wanted = current < position                   ? current
+                           : current > position + SlotCount - 1 ? current - (SlotCount - 1)
+                                                                : position;
+        if (std::clamp(wanted, m_scrollBar->minimum(), m_scrollBar->maximum()) != position) {
+            // The scroll bar's change refreshes the slots.
+            SetPosition(wanted);
+            return;
+        }
+    }
+    RefreshFrameStrip();
+}
+
 void TFrameStrip::RepaintCurrentThumbnail() {
     const int slot = CurrentSlot();
     if (slot >= 0)

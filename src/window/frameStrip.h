@@ -44,6 +44,10 @@ public:
     // the last slot at the end of the animation). A current frame left of the
     // slots does not scroll the strip.
     void ScrollToCurrent();
+    // Follows a new current frame, whoever chose it (a click, a key, a step of
+    // the history): a current frame outside the slots is scrolled to the
+    // nearest end of them, and the highlight moves to it.
+    void FollowCurrent();
     // Repaints the thumbnail of the current frame when it is in view.
     void RepaintCurrentThumbnail();
 
