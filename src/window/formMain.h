@@ -259,6 +259,9 @@ private:
     bool m_afterFirstPaintPosted = false;
     bool m_afterFirstPaintDone = false;
     bool m_programSwitchesPage = false;
+    // The Import page's Insert: the frame just inserted takes the next Replace
+    // within the same step.
+    bool m_fillingInsertedFrame = false;
     int m_activePage = 0;
     int m_popupFrame = 0;
     QMenu* m_frameMenu = nullptr;

@@ -154,22 +154,24 @@ void TFrameCommands::ShowError(const QString& text) {
                                 PromptButtons::Ok);
 }
 
-bool TFrameCommands::PushInsert(int index, std::vector<TFrame> frames, const QString& text) {
+bool TFrameCommands::PushInsert(int index, std::vector<TFrame> frames, const QString& text,
+                                bool takesPicture) {
     TAnimation& animation = m_host.Document().Animation();
     const int countBefore = animation.FrameCount();
     // A refused insert is dropped by the history before push returns.
     m_host.Document().Push(
-        new TInsertFramesCommand(m_host.Document(), index, std::move(frames), text));
+        new TInsertFramesCommand(m_host.Document(), index, std::move(frames), text, takesPicture));
     return animation.FrameCount() > countBefore;
 }
 
-bool TFrameCommands::InsertFrameAfterCurrent() {
+bool TFrameCommands::InsertFrameAfterCurrent(bool takesPicture) {
     BeforeFramesChange();
     EndRange();
     m_host.StoreCurrentFrame();
     // After the last frame, or as the first one, this appends.
     const int index = m_host.Document().CurFrame() + 1;
-    const bool inserted = PushInsert(index, std::vector<TFrame>(1), InsertFrameText());
+    const bool inserted =
+        PushInsert(index, std::vector<TFrame>(1), InsertFrameText(), takesPicture);
     if (inserted)
         m_host.SetCurFrame(index);
     else

@@ -698,8 +698,8 @@ TEST(FrameCommands, DeletingALayerFrameClearsItsLayerPicture) {
     EXPECT_EQ(layer.pixel(1, 0), qRgb(0, 0, 0));
 }
 
-// The Import page's Insert: After Current, then the imported picture replaces
-// the new blank frame as an editor step.
+// The Import page's Insert: a frame after the current one with the imported
+// picture in it, as one step.
 TEST(FrameCommands, TheImportPagesInsertPutsThePictureAfterTheCurrentFrame) {
     Commands f({1, 1, 1});
     f.SelectRange(0, 1, 1);
@@ -718,10 +718,12 @@ TEST(FrameCommands, TheImportPagesInsertPutsThePictureAfterTheCurrentFrame) {
     EXPECT_FALSE(f.Window().MultipleSel());
     EXPECT_TRUE(f.Marks().empty());
     EXPECT_EQ(f.SlotNumber(2), "003/004");
-    // Back on the Frame page, Undo leaves the inserted frame blank.
+    // Back on the Frame page, one Undo takes the frame and its picture away.
     f.Window().findChild<QPushButton*>("btnImportDone")->click();
     f.Window().Undo1Click();
-    EXPECT_EQ(f.Work(), NewFrameBitmap(Qt::white));
+    EXPECT_EQ(Markers(animation), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f.Window().CurFrame(), 1);
+    EXPECT_FALSE(f.Window().Modified());
 
     // A full animation takes nothing and says why.
     f.GrowTo(MaxDocumentFrames);
@@ -729,7 +731,7 @@ TEST(FrameCommands, TheImportPagesInsertPutsThePictureAfterTheCurrentFrame) {
     f.Action("Import1")->trigger();
     f.Prompts().ExpectError("Unable to insert new frame (maximum = 324).");
     f.Window().findChild<QPushButton*>("btnImportInsert")->click();
-    EXPECT_EQ(f.Window().CurFrame(), 2);
+    EXPECT_EQ(f.Window().CurFrame(), 1);
     EXPECT_EQ(animation.FrameCount(), MaxDocumentFrames);
     EXPECT_EQ(f.Prompts().MessageTexts(),
               QStringList{"Unable to insert new frame (maximum = 324)."});

@@ -135,6 +135,21 @@ TEST(UndoPictures, EachPictureChangeIsOneNamedStepThatUndoesAndRedoesExactly) {
     }
 }
 
+// The document is modified exactly when it differs from its file, whatever
+// steps led there: Invert twice gives the file's picture back.
+TEST(UndoPictures, StepsLeadingBackToTheFileLeaveTheDocumentUnmodified) {
+    UndoWindow w;
+    w.Window().FrameEditor().spdbtnInvertClick();
+    EXPECT_TRUE(w.Window().Modified());
+    w.Window().FrameEditor().spdbtnInvertClick();
+    EXPECT_EQ(w.History().count(), 2);
+    EXPECT_FALSE(w.Window().Modified());
+    w.Window().File1Click();
+    EXPECT_FALSE(w.Action("Save1")->isEnabled());
+    w.Window().Undo1Click();
+    EXPECT_TRUE(w.Window().Modified());
+}
+
 // Undo reaches the frame it changes from anywhere: another frame, the Player
 // page, the Undo History window.
 TEST(UndoPictures, UndoWorksFromEveryPageAndTheHistoryWindowJumps) {
