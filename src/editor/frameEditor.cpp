@@ -225,7 +225,10 @@ void TFrameEditor::EndEditing() {
 
 void TFrameEditor::FramePageLeft() {
     EndEditing();
-    TakeUpSelectionTool();
+    // Typing cannot go on once the page is back: only the Text tool gives way,
+    // every other tool is still in hand on return.
+    if (m_tools.CurrentTool() == TTool::Text)
+        TakeUpSelectionTool();
 }
 
 void TFrameEditor::TakeUpSelectionTool() {
