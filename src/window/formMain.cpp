@@ -210,8 +210,37 @@ TUndoHistoryDock& TfrmMain::UndoHistory() {
         // Closed from its own title bar, the item follows.
         connect(m_undoHistory->toggleViewAction(), &QAction::toggled, m_undoHistoryItem,
                 &QAction::setChecked);
+        connect(m_undoHistory->toggleViewAction(), &QAction::toggled, this,
+                &TfrmMain::FitUndoHistory);
+        connect(m_undoHistory, &QDockWidget::topLevelChanged, this, &TfrmMain::FitUndoHistory);
     }
     return *m_undoHistory;
+}
+
+void TfrmMain::FitUndoHistory() {
+    const bool docked =
+        m_undoHistory != nullptr && !m_undoHistory->isHidden() && !m_undoHistory->isFloating();
+    if (docked == m_widenedForHistory || windowState() != Qt::WindowNoState)
+        return;
+    // The history docks beside the pages: the window grows by its width once
+    // rather than squeezing the editor, as far as the screen allows, and gives
+    // that width back when the history closes or floats.
+    if (docked) {
+        const int before = width();
+        const QRect screen = this->screen()->availableGeometry();
+        resize(std::min(before + m_undoHistory->minimumWidth(), screen.width()), height());
+        m_historyWidening = std::max(width() - before, 0);
+    } else {
+        resize(std::max(width() - m_historyWidening, minimumWidth()), height());
+        m_historyWidening = 0;
+    }
+    m_widenedForHistory = docked;
+}
+
+QRect TfrmMain::BoundsWithoutHistory() const {
+    QRect bounds = geometry();
+    bounds.setWidth(std::max(bounds.width() - m_historyWidening, minimumWidth()));
+    return bounds;
 }
 
 void TfrmMain::UndoHistory1Click(bool shown) {
@@ -222,12 +251,7 @@ void TfrmMain::UndoHistory1Click(bool shown) {
         else
             dock.close();
     }
-    // The history docks beside the pages: the window grows by its width rather
-    // than squeezing the editor, as far as the screen allows.
-    if (!shown || dock.isFloating())
-        return;
-    const QRect screen = this->screen()->availableGeometry();
-    resize(std::min(width() + dock.minimumWidth(), screen.width()), height());
+    FitUndoHistory();
 }
 
 void TfrmMain::BuildPages() {
