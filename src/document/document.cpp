@@ -201,7 +201,8 @@ void TDocument::SetSelRange(int first, int last) {
     m_selLast = last;
 }
 
-void TDocument::CommitPicture(const QImage& picture, const QString& text, int session) {
+void TDocument::CommitPicture(const QImage& picture, const QString& text, int session,
+                              bool keepUnchanged) {
     if (!m_animation.IsValidIndex(m_curFrame) || picture.isNull())
         return;
     const FramePixels before = m_animation.Frame(m_curFrame).Pixels;
@@ -209,7 +210,7 @@ void TDocument::CommitPicture(const QImage& picture, const QString& text, int se
     if (after == before)
         return;
     Push(new TPictureCommand(*this, m_curFrame, before, after,
-                             text.isEmpty() ? tr("Edit Picture") : text, session));
+                             text.isEmpty() ? tr("Edit Picture") : text, session, keepUnchanged));
 }
 
 } // namespace vistrel

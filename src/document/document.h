@@ -79,8 +79,10 @@ public:
     // Stores the editor's live picture into the current frame as one undo step
     // named text (nothing when there is no current frame or no pixel changed).
     // Pictures committed with the same non-zero session one after the other are
-    // one step.
-    void CommitPicture(const QImage& picture, const QString& text = QString(), int session = 0);
+    // one step; with keepUnchanged the step stays even once the session has
+    // brought the picture back to where it began.
+    void CommitPicture(const QImage& picture, const QString& text = QString(), int session = 0,
+                       bool keepUnchanged = false);
     // For changes made to the animation directly (frames inserted, deleted,
     // durations): tells the followers that the frames changed.
     void NotifyFramesChanged() {

@@ -181,9 +181,10 @@ void TRepeatCountCommand::undo() {
 }
 
 TPictureCommand::TPictureCommand(TDocument& document, int frame, const FramePixels& before,
-                                 const FramePixels& after, const QString& text, int session)
+                                 const FramePixels& after, const QString& text, int session,
+                                 bool keepUnchanged)
     : TFrameStep(document, text), m_frame(frame), m_before(before), m_after(after),
-      m_session(session) {}
+      m_session(session), m_keepUnchanged(keepUnchanged) {}
 
 int TPictureCommand::id() const {
     // -1 never merges.
@@ -198,7 +199,7 @@ bool TPictureCommand::mergeWith(const QUndoCommand* other) {
         return false;
     m_after = next->m_after;
     // Letters typed and rubbed out again leave no step.
-    setObsolete(m_after == m_before);
+    setObsolete(!m_keepUnchanged && m_after == m_before);
     return true;
 }
 

@@ -155,8 +155,10 @@ public:
     // The id a FillSession picture shares with the insert it joins.
     static constexpr int FillId = 3;
 
+    // keepUnchanged: merged back to the picture it began from, the step stays.
     TPictureCommand(TDocument& document, int frame, const FramePixels& before,
-                    const FramePixels& after, const QString& text, int session = 0);
+                    const FramePixels& after, const QString& text, int session = 0,
+                    bool keepUnchanged = false);
     int Frame() const { return m_frame; }
     int Session() const { return m_session; }
     qsizetype HeldBytes() const override { return 2 * sizeof(FramePixels); }
@@ -172,6 +174,7 @@ private:
     FramePixels m_before;
     FramePixels m_after;
     int m_session;
+    bool m_keepUnchanged;
 };
 
 // A red or blue layer mark set or taken off: each mark is on one frame at most
