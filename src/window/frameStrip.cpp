@@ -40,6 +40,7 @@ constexpr int PopupButtonSize = 11;
 // The strip's colours as 0x00BBGGRR values: red in the low byte, blue in the
 // high one.
 constexpr unsigned clNavy = 0x800000;
+constexpr unsigned clYellow = 0x00FFFF;
 constexpr unsigned clRed = 0x0000FF;
 constexpr unsigned clBlue = 0xFF0000;
 constexpr unsigned clSilver = 0xC0C0C0;
@@ -95,6 +96,15 @@ void TFrameStrip::BuildSlot(int slot) {
     s.Panel->setGeometry(QRect(QPoint(SlotLefts[slot], SlotTop), SlotSize));
     // Shown by RefreshFrameStrip once there is a frame for it.
     s.Panel->hide();
+
+    s.RangeOutline = new QFrame(s.Panel);
+    s.RangeOutline->setObjectName(QStringLiteral("shpFrame%1Range").arg(slot));
+    s.RangeOutline->setFrameStyle(QFrame::Box | QFrame::Plain);
+    s.RangeOutline->setLineWidth(2);
+    SetPaletteColour(s.RangeOutline, QPalette::WindowText, ColourFromBGR(clYellow));
+    s.RangeOutline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    s.RangeOutline->setGeometry(QRect(QPoint(0, 0), SlotSize));
+    s.RangeOutline->hide();
 
     s.View = new QFrame(s.Panel);
     s.View->setObjectName(QStringLiteral("pnlFrame%1View").arg(slot));
@@ -208,8 +218,12 @@ void TFrameStrip::RefreshFrameStrip() {
         m_slots[static_cast<std::size_t>(slot)].Panel->hide();
 
     const int currentSlot = m_host.Document().CurFrame() - position;
+    const bool range = m_host.Document().MultipleSel();
     for (int slot = 0; slot < SlotCount && SlotIndex(slot) < count; ++slot) {
         const TFrame& frame = animation.Frame(SlotIndex(slot));
+        // The frames of a marked range are outlined in yellow, so that a range
+        // of one frame is told from a plain current frame.
+        m_slots[static_cast<std::size_t>(slot)].RangeOutline->setVisible(range && frame.Selected());
         unsigned colour = clSilver;
         if (slot == currentSlot || frame.Selected())
             colour = clNavy;

@@ -79,6 +79,8 @@ protected:
 private:
     struct TSlot {
         QFrame* Panel = nullptr;
+        // Over the panel's edge while the frame belongs to a marked range.
+        QFrame* RangeOutline = nullptr;
         QFrame* View = nullptr;
         TPaintBox* Thumbnail = nullptr;
         QLabel* Number = nullptr;
