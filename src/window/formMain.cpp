@@ -404,6 +404,8 @@ void TfrmMain::DocumentFramesChanged() {
     m_frameStrip->RefreshFrameStrip();
     RefreshTimePanels();
     RepaintEditor();
+    // Insert on the Import page follows the frame count.
+    UpdateImportButtons();
     // An undone or redone picture of the current frame shows on the Player page too.
     m_player->CurrentFrameChanged();
 }
@@ -476,9 +478,20 @@ void TfrmMain::RefreshTimePanels() {
                              FormatTime(end, rate));
     }
     const int count = m_document.Animation().FrameCount();
+    ShowLcdLimitHint();
     m_panels[3]->setText(
         QStringLiteral("Total: ") +
         FormatTime(count == 0 ? 0 : m_document.Animation().Frame(count - 1).EndTime(), rate));
+}
+
+void TfrmMain::ShowLcdLimitHint() {
+    // The last panel says it for as long as it holds; news shown there stays
+    // until its time is up, then gives way to it.
+    const QString hint = TFrameStrip::LcdLimitHint(m_document.Animation().FrameCount());
+    QLabel* panel = m_panels[4];
+    if (panel->text().isEmpty() || panel->text() == m_lcdLimitHint)
+        panel->setText(hint);
+    m_lcdLimitHint = hint;
 }
 
 void TfrmMain::StopPlayer() {

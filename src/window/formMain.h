@@ -235,6 +235,9 @@ private:
     // Widens the window once for the docked history and gives the width back
     // when it closes or floats.
     void FitUndoHistory();
+    // The last status panel tells, past what an LCD file holds, how many frames
+    // to remove to save.
+    void ShowLcdLimitHint();
     void ShowError(const QString& text);
     void StopPlayer();
     bool EmptyOwnClipboard();
@@ -269,6 +272,8 @@ private:
     bool m_fillingInsertedFrame = false;
     // The width the window grew by to make room for the docked history.
     bool m_widenedForHistory = false;
+    QString m_lcdLimitHint; // what the last panel shows of it
+
     int m_historyWidening = 0;
     int m_activePage = 0;
     int m_popupFrame = 0;

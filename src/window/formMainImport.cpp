@@ -45,7 +45,7 @@ bool TfrmMain::CanReplaceFrame() const {
 }
 
 bool TfrmMain::CanInsertFrame() const {
-    return !m_document.Closed();
+    return !m_document.Closed() && m_document.Animation().FrameCount() < MaxDocumentFrames;
 }
 
 bool TfrmMain::InsertBlankFrameAfterCurrent() {

@@ -4,6 +4,7 @@
 #include "frameStripHost.h"
 #include "paintBox.h"
 #include "undoCommands.h"
+#include "unitLCDFile.h"
 #include "widgetColours.h"
 
 #include <QCoreApplication>
@@ -234,10 +235,13 @@ void TFrameStrip::RefreshFrameStrip() {
         ColourSlot(slot, colour);
     }
 
+    // Past what an LCD file holds, the count tells what that means.
+    const QString hint = LcdLimitHint(count);
     for (int slot = 0; slot <= last; ++slot) {
         const TSlot& s = m_slots[static_cast<std::size_t>(slot)];
         const int index = position + slot;
         s.Number->setText(QString::asprintf("%.3d/%.3d", index + 1, count));
+        s.Number->setToolTip(hint);
         s.Panel->show();
         const int duration = animation.Frame(index).Duration();
         s.UpDown->SetPosition(duration);
@@ -251,6 +255,16 @@ void TFrameStrip::RefreshFrameStrip() {
         }
         s.Thumbnail->update();
     }
+}
+
+QString TFrameStrip::LcdLimitHint(int frameCount) {
+    const int over = frameCount - LCDLayout::MaxLCDFrames;
+    if (over <= 0)
+        return {};
+    return tr("%1 frames: an LCD file holds at most %2; remove %3 to save")
+        .arg(frameCount)
+        .arg(LCDLayout::MaxLCDFrames)
+        .arg(over);
 }
 
 void TFrameStrip::UpdateStripScrollBar() {

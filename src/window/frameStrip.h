@@ -37,6 +37,10 @@ public:
     // Refills the five slots from the scroll position: captions, durations,
     // colours and thumbnails; slots past the last frame are hidden.
     void RefreshFrameStrip() override;
+    // What the frame count means for saving, once an LCD file cannot hold the
+    // frames: how many to remove. Empty while the frames fit.
+    static QString LcdLimitHint(int frameCount);
+
     // Fits the scroll bar to the frame count, then refreshes the time panels.
     void UpdateStripScrollBar();
     // Scrolls right when the current frame stands in the last slot or beyond it,

@@ -291,19 +291,17 @@ TEST(UndoFrames, ARefusedPasteOrInsertLeavesNoStep) {
     struct Case {
         const char* what;
         std::function<void(UndoWindow&)> change;
-        const char* message;
+        const char* message; // nullptr: greyed, no message
     };
     const Case cases[] = {
-        {"Ins", [](UndoWindow& f) { f.Key(Qt::Key_Insert); },
-         "Unable to insert new frame (maximum = 324)."},
+        {"Ins", [](UndoWindow& f) { f.Key(Qt::Key_Insert); }, nullptr},
         {"Paste",
          [](UndoWindow& f) {
              f.Run("CopyFrame1");
              f.Run("PasteFrame1");
          },
          "Unable to insert all frames (maximum = 324)."},
-        {"Import Insert", [](UndoWindow& f) { f.ImportBlack("btnImportInsert"); },
-         "Unable to insert new frame (maximum = 324)."},
+        {"Import Insert", [](UndoWindow& f) { f.ImportBlack("btnImportInsert"); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,10 +309,12 @@ TEST(UndoFrames, ARefusedPasteOrInsertLeavesNoStep) {
         TAnimation& animation = f.Window().Animation();
         while (animation.FrameCount() < MaxDocumentFrames)
             animation.AddFrame();
-        f.Prompts().ExpectError(c.message);
+        if (c.message)
+            f.Prompts().ExpectError(c.message);
         c.change(f);
         EXPECT_EQ(animation.FrameCount(), MaxDocumentFrames);
         EXPECT_EQ(f.History().count(), 0);
+        EXPECT_EQ(f.Prompts().MessageTexts(), c.message ? QStringList{c.message} : QStringList{});
     }
 }
 
