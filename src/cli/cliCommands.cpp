@@ -154,6 +154,12 @@ bool CheckOutputName(const QString& target, std::ostream& err) {
         err << "Unable to save " << Local(target) << ": the name is a folder's, not a file's\n";
         return false;
     }
+    // ".lcd" would become a hidden file, or gain a second extension.
+    if (QFileInfo(target).completeBaseName().isEmpty()) {
+        err << "Unable to save " << Local(name)
+            << ": the name is only an extension; give it a name before the dot\n";
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "cliArguments.h"
 #include "cliCommands.h"
 #include "exportChoices.h"
+#include "fileNames.h"
 #include "localFiles.h"
 #include "unitAnimation.h"
 #include "unitAnimationExport.h"
@@ -10,8 +11,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace vistrel::cli {
 
@@ -50,7 +54,78 @@ struct Request {
     QString animation;
     QString target;
     TExportOptions options;
+    QStringList given; // the options named, in order
 };
+
+// The setting each option sets; --rotate applies to every format.
+std::optional<TExportSetting> SettingOf(const QString& option) {
+    if (option == QLatin1String("--scale"))
+        return TExportSetting::Scale;
+    if (option == QLatin1String("--colors"))
+        return TExportSetting::Colours;
+    if (option == QLatin1String("--columns"))
+        return TExportSetting::Columns;
+    if (option == QLatin1String("--fps"))
+        return TExportSetting::Speed;
+    if (option == QLatin1String("--durations"))
+        return TExportSetting::Durations;
+    return std::nullopt;
+}
+
+const char* FormatName(TExportFormat format) {
+    switch (format) {
+    case TExportFormat::Gif:
+        return "a GIF";
+    case TExportFormat::PngSheet:
+        return "a PNG sheet";
+    case TExportFormat::PngFrames:
+        return "PNG frames";
+    case TExportFormat::CHeader:
+        return "a C header";
+    case TExportFormat::Binary:
+        return "raw frames";
+    }
+    return "";
+}
+
+// An option the format does not take is refused, rather than ignored.
+bool CheckOptions(const Request& request, std::ostream& err) {
+    const TExportFormat format = request.options.Format;
+    for (const QString& option : request.given) {
+        const std::optional<TExportSetting> setting = SettingOf(option);
+        if (!setting || FormatTakes(format, *setting))
+            continue;
+        QStringList taken;
+        for (const char* other : {"--scale", "--colors", "--columns", "--fps", "--durations"})
+            if (FormatTakes(format, *SettingOf(QLatin1String(other))))
+                taken << QLatin1String(other);
+        taken << QStringLiteral("--rotate");
+        err << Local(option) << " does not apply to " << FormatName(format) << " (it takes "
+            << Local(taken.join(QLatin1String(", "))) << ")\n";
+        return false;
+    }
+    return true;
+}
+
+// Why the folder path could not be made: the system's words for the first
+// part of it that could not.
+QString FolderFailure(const QString& path) {
+    const QByteArray bytes = FileNameToBytes(QDir::cleanPath(AbsoluteFileName(path)));
+    for (qsizetype end = 1; end <= bytes.size(); ++end) {
+        if (end < bytes.size() && bytes[end] != '/')
+            continue;
+        const QByteArray folder = bytes.left(end);
+        struct stat info {};
+        if (::stat(folder.constData(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+            continue;
+        }
+        if (errno != ENOENT || ::mkdir(folder.constData(), 0777) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return {};
+}
 
 // Reads the arguments into a request; false after telling why on err.
 bool Parse(const QStringList& arguments, Request& request, std::ostream& err) {
@@ -67,6 +142,7 @@ bool Parse(const QStringList& arguments, Request& request, std::ostream& err) {
             },
     };
     const auto read = [&](const QString& option, const QString& value) {
+        request.given << option;
         if (option == QLatin1String("--scale"))
             return ReadNumber(option, value, TExportOptions::MinScale, TExportOptions::MaxScale, "",
                               options.Scale, err);
@@ -140,7 +216,8 @@ bool ChooseFormat(Request& request, std::ostream& err) {
 
 int ExportAnimation(const QStringList& arguments, std::ostream& out, std::ostream& err) {
     Request request;
-    if (!Parse(arguments, request, err) || !ChooseFormat(request, err))
+    if (!Parse(arguments, request, err) || !ChooseFormat(request, err) ||
+        !CheckOptions(request, err))
         return Failure;
     TAnimation animation;
     if (!Load(animation, request.animation, err))
@@ -155,7 +232,10 @@ int ExportAnimation(const QStringList& arguments, std::ostream& out, std::ostrea
     }
     if (request.options.Format == TExportFormat::PngFrames &&
         !MakeLocalFolder(QFileInfo(request.target).path())) {
-        err << "Unable to create the folder " << Local(QFileInfo(request.target).path()) << '\n';
+        const QString folder = QFileInfo(request.target).path();
+        const QString reason = FolderFailure(folder);
+        err << "Unable to create the folder " << Local(folder)
+            << (reason.isEmpty() ? std::string() : ": " + Local(reason)) << '\n';
         return Failure;
     }
     request.options.SourceName = QFileInfo(request.animation).fileName();

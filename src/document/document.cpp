@@ -9,15 +9,19 @@
 namespace vistrel {
 
 TDocument::TDocument(QObject* parent) : QObject(parent) {
-    m_steps.before = [this] { emit aboutToStep(); };
-    connect(&m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) {
-        if (!m_steps.quiet)
-            SetModifiedFlag(!clean);
-    });
+    m_steps.before = [this] {
+        if (m_saved == TSaved::Pending) {
+            m_savedContent = FileContent();
+            m_saved = TSaved::Known;
+        }
+        emit aboutToStep();
+    };
     // Every step done, undone or redone changes the content.
     connect(&m_undoStack, &QUndoStack::indexChanged, this, [this] {
-        if (!m_steps.quiet)
-            emit changed();
+        if (m_steps.quiet)
+            return;
+        UpdateModified();
+        emit changed();
     });
 }
 
@@ -60,13 +64,51 @@ void TDocument::SetModified(bool value) {
     // content any more. Every such change passes here, also while the document
     // is already modified, so the autosave hears of all of them.
     m_undoStack.resetClean();
+    m_saved = TSaved::None;
+    m_savedContent.clear();
     emit changed();
     SetModifiedFlag(true);
 }
 
 void TDocument::MarkClean() {
     m_undoStack.setClean();
+    m_saved = TSaved::Pending;
+    m_savedContent.clear();
     SetModifiedFlag(false);
+}
+
+void TDocument::UpdateModified() {
+    switch (m_saved) {
+    case TSaved::Pending:
+        // No step was taken since the file was opened or saved.
+        SetModifiedFlag(false);
+        break;
+    case TSaved::None:
+        SetModifiedFlag(true);
+        break;
+    case TSaved::Known:
+        SetModifiedFlag(FileContent() != m_savedContent);
+        break;
+    }
+}
+
+QByteArray TDocument::FileContent() const {
+    constexpr int packedFrame = FramePixelCount / 8;
+    QByteArray content(1 + m_animation.FrameCount() * (1 + packedFrame), '\0');
+    char* out = content.data();
+    *out++ = static_cast<char>(m_animation.RepeatCount);
+    for (int index = 0; index < m_animation.FrameCount(); ++index) {
+        const TFrame& frame = m_animation.Frame(index);
+        *out++ = static_cast<char>(frame.Duration());
+        for (int byte = 0; byte < packedFrame; ++byte) {
+            unsigned bits = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                bits = (bits << 1) |
+                       (frame.Pixels[static_cast<std::size_t>(byte * 8 + bit)] == 1 ? 1U : 0U);
+            *out++ = static_cast<char>(bits);
+        }
+    }
+    return content;
 }
 
 void TDocument::SetModifiedFlag(bool value) {
@@ -123,10 +165,11 @@ void TDocument::DropOldestSteps() {
     while (m_undoStack.index() > index)
         m_undoStack.undo();
     m_steps.quiet = false;
-    SetModifiedFlag(m_undoStack.cleanIndex() != m_undoStack.index());
 }
 
 void TDocument::ClearHistory() {
+    // Clearing reports a step of its own: nothing is compared while it goes.
+    m_saved = TSaved::Pending;
     m_undoStack.clear();
     MarkClean();
 }
@@ -158,7 +201,8 @@ void TDocument::SetSelRange(int first, int last) {
     m_selLast = last;
 }
 
-void TDocument::CommitPicture(const QImage& picture, const QString& text, int session) {
+void TDocument::CommitPicture(const QImage& picture, const QString& text, int session,
+                              bool keepUnchanged) {
     if (!m_animation.IsValidIndex(m_curFrame) || picture.isNull())
         return;
     const FramePixels before = m_animation.Frame(m_curFrame).Pixels;
@@ -166,7 +210,7 @@ void TDocument::CommitPicture(const QImage& picture, const QString& text, int se
     if (after == before)
         return;
     Push(new TPictureCommand(*this, m_curFrame, before, after,
-                             text.isEmpty() ? tr("Edit Picture") : text, session));
+                             text.isEmpty() ? tr("Edit Picture") : text, session, keepUnchanged));
 }
 
 } // namespace vistrel

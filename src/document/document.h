@@ -3,6 +3,7 @@
 #include "historySteps.h"
 #include "unitAnimation.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -34,22 +35,25 @@ public:
     // The file name without its folder, or "UntitledN.lcd" while untitled.
     QString Title() const;
 
-    // True when the document differs from its file: the undo history is away
-    // from the step of the last save or open, or a change was made that the
-    // history does not hold. Undoing back to the saved step clears it.
+    // True when the document differs from its file: its pictures, durations or
+    // repeat count are not those last opened or saved (whichever way the
+    // history went: inverting twice leaves it unmodified), or a change was made
+    // that no file holds (a recovered document). The layer marks are no part of
+    // a file and count for nothing here.
     bool Modified() const { return m_modified; }
-    // SetModified(true) records a change made outside the undo history: no step
-    // of the history is the saved picture any more. SetModified(false) is
+    // SetModified(true) records a change made outside the undo history: the
+    // document differs from its file until it is saved. SetModified(false) is
     // MarkClean().
     void SetModified(bool value);
-    // The document now matches its file (saved or opened): the present step of
-    // the history becomes the clean one.
+    // The document now matches its file (saved or opened): what it holds once
+    // the next step starts is what the document is compared with.
     void MarkClean();
 
     // Every change the user can undo is a command pushed here; its first redo()
-    // makes the change. The history keeps at least MinUndoSteps steps and drops
-    // the oldest only once it holds more than MaxUndoBytes of pictures and frames.
-    static constexpr int MinUndoSteps = 1000;
+    // makes the change. The history is bounded by memory: once it holds more
+    // than MaxUndoBytes of pictures and frames the oldest steps go, however few
+    // are left, but the newest MinUndoSteps stay whatever they hold.
+    static constexpr int MinUndoSteps = 10;
     static constexpr qsizetype MaxUndoBytes = qsizetype{64} * 1024 * 1024;
     QUndoStack& UndoStack() { return m_undoStack; }
     const QUndoStack& UndoStack() const { return m_undoStack; }
@@ -75,8 +79,10 @@ public:
     // Stores the editor's live picture into the current frame as one undo step
     // named text (nothing when there is no current frame or no pixel changed).
     // Pictures committed with the same non-zero session one after the other are
-    // one step.
-    void CommitPicture(const QImage& picture, const QString& text = QString(), int session = 0);
+    // one step; with keepUnchanged the step stays even once the session has
+    // brought the picture back to where it began.
+    void CommitPicture(const QImage& picture, const QString& text = QString(), int session = 0,
+                       bool keepUnchanged = false);
     // For changes made to the animation directly (frames inserted, deleted,
     // durations): tells the followers that the frames changed.
     void NotifyFramesChanged() {
@@ -104,6 +110,11 @@ private:
     void SetTitleParts(const QString& fileName, int untitledNumber);
 
     void SetModifiedFlag(bool value);
+    // Modified from a comparison with the file's content.
+    void UpdateModified();
+    // What a file of the document holds: the repeat count, then each frame's
+    // duration and lit dots.
+    QByteArray FileContent() const;
     void DropOldestSteps();
 
     TAnimation m_animation;
@@ -113,6 +124,12 @@ private:
     QString m_fileName;
     int m_untitledNumber = 1;
     bool m_modified = false;
+    // The file's content, taken just before the first step after an open or a
+    // save (the frames are filled in after the history is cleared); empty
+    // while that is still to come or when no file holds the document.
+    QByteArray m_savedContent;
+    enum class TSaved { Pending, Known, None };
+    TSaved m_saved = TSaved::Pending;
     bool m_closed = false;
     int m_curFrame = 0;
     bool m_multipleSel = false;

@@ -41,10 +41,26 @@ void TFrameStep::ShowFrame(int frame) {
 }
 
 TInsertFramesCommand::TInsertFramesCommand(TDocument& document, int index,
-                                           std::vector<TFrame> frames, const QString& text)
+                                           std::vector<TFrame> frames, const QString& text,
+                                           bool takesPicture)
     : TFrameStep(document, text), m_index(index < 0 ? document.Animation().FrameCount() : index),
       m_count(static_cast<int>(frames.size())), m_currentBefore(document.CurFrame()),
-      m_frames(std::move(frames)) {}
+      m_takesPicture(takesPicture), m_frames(std::move(frames)) {}
+
+int TInsertFramesCommand::id() const {
+    return m_takesPicture && m_count == 1 ? TPictureCommand::FillId : -1;
+}
+
+bool TInsertFramesCommand::mergeWith(const QUndoCommand* other) {
+    const auto* picture = dynamic_cast<const TPictureCommand*>(other);
+    if (picture == nullptr || picture->Session() != TPictureCommand::FillSession ||
+        picture->Frame() != m_index)
+        return false;
+    // The picture is in the inserted frame already: undoing takes the frame out
+    // with it, redoing brings both back.
+    m_takesPicture = false;
+    return true;
+}
 
 void TInsertFramesCommand::Apply() {
     TAnimation& animation = m_document.Animation();
@@ -165,12 +181,15 @@ void TRepeatCountCommand::undo() {
 }
 
 TPictureCommand::TPictureCommand(TDocument& document, int frame, const FramePixels& before,
-                                 const FramePixels& after, const QString& text, int session)
+                                 const FramePixels& after, const QString& text, int session,
+                                 bool keepUnchanged)
     : TFrameStep(document, text), m_frame(frame), m_before(before), m_after(after),
-      m_session(session) {}
+      m_session(session), m_keepUnchanged(keepUnchanged) {}
 
 int TPictureCommand::id() const {
     // -1 never merges.
+    if (m_session == FillSession)
+        return FillId;
     return m_session == 0 ? -1 : 2;
 }
 
@@ -180,7 +199,7 @@ bool TPictureCommand::mergeWith(const QUndoCommand* other) {
         return false;
     m_after = next->m_after;
     // Letters typed and rubbed out again leave no step.
-    setObsolete(m_after == m_before);
+    setObsolete(!m_keepUnchanged && m_after == m_before);
     return true;
 }
 

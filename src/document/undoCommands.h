@@ -50,12 +50,16 @@ private:
 };
 
 // Frames put in before index (-1: after the last): Insert Frame, Paste Frames,
-// Insert Animation, the Import page's Insert.
+// Insert Animation, the Import page's Insert. A single frame inserted to take a
+// picture (takesPicture) swallows the TPictureCommand::FillSession picture
+// pushed right after it for that frame, so the two are one step.
 class TInsertFramesCommand : public TFrameStep {
 public:
     TInsertFramesCommand(TDocument& document, int index, std::vector<TFrame> frames,
-                         const QString& text);
+                         const QString& text, bool takesPicture = false);
     qsizetype HeldBytes() const override { return FramesBytes(m_frames); }
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
 
 private:
     void Apply() override;
@@ -64,6 +68,7 @@ private:
     int m_index;
     int m_count;
     int m_currentBefore;
+    bool m_takesPicture;
     std::vector<TFrame> m_frames; // while they are out of the document
 };
 
@@ -145,8 +150,17 @@ private:
 // after the other, are one step (the letters of one text).
 class TPictureCommand : public TFrameStep {
 public:
+    // The session of the picture that fills a frame just inserted to take it.
+    static constexpr int FillSession = -1;
+    // The id a FillSession picture shares with the insert it joins.
+    static constexpr int FillId = 3;
+
+    // keepUnchanged: merged back to the picture it began from, the step stays.
     TPictureCommand(TDocument& document, int frame, const FramePixels& before,
-                    const FramePixels& after, const QString& text, int session = 0);
+                    const FramePixels& after, const QString& text, int session = 0,
+                    bool keepUnchanged = false);
+    int Frame() const { return m_frame; }
+    int Session() const { return m_session; }
     qsizetype HeldBytes() const override { return 2 * sizeof(FramePixels); }
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
@@ -160,6 +174,7 @@ private:
     FramePixels m_before;
     FramePixels m_after;
     int m_session;
+    bool m_keepUnchanged;
 };
 
 // A red or blue layer mark set or taken off: each mark is on one frame at most

@@ -225,7 +225,10 @@ void TFrameEditor::EndEditing() {
 
 void TFrameEditor::FramePageLeft() {
     EndEditing();
-    TakeUpSelectionTool();
+    // Typing cannot go on once the page is back: only the Text tool gives way,
+    // every other tool is still in hand on return.
+    if (m_tools.CurrentTool() == TTool::Text)
+        TakeUpSelectionTool();
 }
 
 void TFrameEditor::TakeUpSelectionTool() {
@@ -463,9 +466,47 @@ void TFrameEditor::NudgeSelection(QPoint by) {
     if (m_nudgeGeneration != Selection().Generation() || m_nudgeSession == 0) {
         m_nudgeGeneration = Selection().Generation();
         m_nudgeSession = NewSession();
+        m_nudgeIndex = -1;
     }
-    Selection().MoveTo(Selection().Cells().topLeft() + by);
-    Record(tr("Move Selection"), m_nudgeSession);
+    const QPoint from = Selection().Cells().topLeft();
+    Selection().MoveTo(from + by);
+    m_nudgeEnd = Selection().Cells().topLeft();
+    // A run that ends where it began stays a step: it took the place of
+    // whatever Redo would have given back.
+    const QUndoStack& history = m_host.Document().UndoStack();
+    const int before = history.index();
+    m_host.Document().CommitPicture(m_bitmaps.WorkBitmap, tr("Move Selection"), m_nudgeSession,
+                                    true);
+    // A new step starts here (the first nudge that changed a dot, or one
+    // after a save, which the history does not merge across); otherwise this
+    // nudge joined the run's step or changed nothing.
+    if (history.index() == before + 1) {
+        m_nudgeStart = from;
+        m_nudgeIndex = history.index();
+    }
+    RepaintEditor();
+    Edit1Click();
+}
+
+bool TFrameEditor::StepNudges(bool undo) {
+    if (!Selection().Active() || m_nudgeGeneration != Selection().Generation() ||
+        m_nudgeIndex < 0 || m_tools.MouseState() != TMouseState::msIdle)
+        return false;
+    QUndoStack& history = m_host.Document().UndoStack();
+    const QPoint at = Selection().Cells().topLeft();
+    if (undo ? history.index() != m_nudgeIndex || at != m_nudgeEnd
+             : history.index() != m_nudgeIndex - 1 || at != m_nudgeStart)
+        return false;
+    // The block is put where the step leaves the picture first, so that the
+    // picture the step brings back is the one the editor shows and keeps.
+    Selection().MoveTo(undo ? m_nudgeStart : m_nudgeEnd);
+    if (undo)
+        history.undo();
+    else
+        history.redo();
+    // Nudges from here on are a step of their own.
+    m_nudgeSession = 0;
+    return true;
 }
 
 bool TFrameEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -153,6 +153,9 @@ private:
     void EndMouseOperation();
     void FlipPicture(QAction* item, TFlip flip, const QString& text);
     void NudgeSelection(QPoint by);
+    // Undoes or redoes the step of the block's last run of nudges with the
+    // block still floating; false when that step is not the one to go.
+    bool StepNudges(bool undo);
     // Draws the typed text afresh over the picture at the click.
     void RenderTypedText();
     void ShowToolCursor();
@@ -195,6 +198,12 @@ private:
     // run of them is one step.
     int m_nudgeSession = 0;
     int m_nudgeGeneration = 0;
+    // Where the run of nudges began and ended, and the history's index once
+    // its step was taken: undoing or redoing that step keeps the block
+    // floating, at the run's start or end.
+    QPoint m_nudgeStart;
+    QPoint m_nudgeEnd;
+    int m_nudgeIndex = -1;
     // The mouse operation under way drags the floating selection.
     bool m_movedSelection = false;
     QFont m_textFont;

@@ -93,6 +93,11 @@ void TFrameEditor::EndMouseOperation() {
 }
 
 void TFrameEditor::StepDocument(bool undo) {
+    if (StepNudges(undo)) {
+        RepaintEditor();
+        Edit1Click();
+        return;
+    }
     // Typing, a drag or a floating selection end first; a stroke cut short by
     // the key is a step of its own, so Undo takes back exactly what is shown.
     EndMouseOperation();

@@ -29,6 +29,7 @@ void TSelection::Lift(QRect cells) {
     }
     m_bitmaps.SelectionBitmap = lifted;
     m_cells = cells;
+    m_content = inside.translated(-cells.topLeft());
     {
         QPainter painter(&work);
         painter.fillRect(cells, Qt::white);
@@ -42,6 +43,7 @@ void TSelection::Lift(QRect cells) {
 void TSelection::Float(const QImage& pixels) {
     m_bitmaps.SelectionBitmap = pixels.convertToFormat(QImage::Format_RGB32);
     m_cells = QRect(QPoint(0, 0), pixels.size());
+    m_content = QRect(QPoint(0, 0), pixels.size());
     m_bitmaps.BackupBitmap = m_bitmaps.WorkBitmap.copy();
     DrawFloating();
     m_active = true;
@@ -51,6 +53,7 @@ void TSelection::Float(const QImage& pixels) {
 void TSelection::SelectAll() {
     m_bitmaps.SelectionBitmap = m_bitmaps.WorkBitmap.copy();
     m_cells = m_bitmaps.WorkBitmap.rect();
+    m_content = m_cells;
     // As a rubber band over the whole frame would leave it: moving the pixels
     // uncovers white, never an older picture.
     m_bitmaps.BackupBitmap = NewFrameBitmap(Qt::white);
@@ -64,7 +67,16 @@ void TSelection::MoveTo(QPoint corner) {
 }
 
 void TSelection::Flip(TFlip flip) {
-    FlipImage(m_bitmaps.SelectionBitmap, flip);
+    QImage& block = m_bitmaps.SelectionBitmap;
+    if (m_content == block.rect()) {
+        FlipImage(block, flip);
+    } else if (!m_content.isEmpty()) {
+        QImage part = block.copy(m_content);
+        FlipImage(part, flip);
+        QPainter painter(&block);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(m_content.topLeft(), part);
+    }
     DrawFloating();
 }
 

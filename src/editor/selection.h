@@ -38,6 +38,9 @@ public:
     // Moves the floating pixels so that their top-left corner is at corner.
     void MoveTo(QPoint corner);
     // Mirrors the floating pixels in their place, also those outside the frame.
+    // A block lifted from a band reaching past the frame's edge mirrors only the
+    // part that holds the picture, so that no dot lands in the white beyond the
+    // edge and is lost when the block is dropped.
     void Flip(TFlip flip);
     // Leaves the pixels where they were last drawn.
     void Drop() { m_active = false; }
@@ -53,6 +56,9 @@ private:
     bool m_active = false;
     int m_generation = 0;
     QRect m_cells;
+    // The part of SelectionBitmap that holds pixels of a picture, in its own
+    // coordinates: all of it, but for a band lifted past the frame's edge.
+    QRect m_content;
 };
 
 // Black and white inverted over a whole picture.

@@ -38,6 +38,17 @@ FramePixels TAnimationExport::Pixels(int index) const {
     return m_options.Rotate180 ? TurnedUpsideDown(pixels) : pixels;
 }
 
+QString OutputNameProblem(const QString& fileName) {
+    const QFileInfo info(fileName);
+    const QString name = info.fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        IsLocalFolder(fileName))
+        return QStringLiteral("it is a folder");
+    if (info.completeBaseName().isEmpty())
+        return QStringLiteral("the name is only an extension; give it a name before the dot");
+    return {};
+}
+
 bool TAnimationExport::Fail(const QString& fileName, const QString& reason) {
     m_error = QStringLiteral("Unable to write %1: %2").arg(QFileInfo(fileName).fileName(), reason);
     return false;
@@ -57,10 +68,16 @@ bool TAnimationExport::Check(const QString& target) {
         return Fail(target, QStringLiteral("the speed must be 1 to %1 ticks per second, not %2")
                                 .arg(TVMUPreferences::MaxPlayerFPS)
                                 .arg(m_options.PlayerFPS));
-    // The table must not take the place of a file the frames went to a moment before.
+    // Every name is checked before anything is written, so that a name that
+    // cannot be written leaves no half of the export behind.
     const QString& durations = m_options.DurationsFile;
+    const bool frames = m_options.Format == TExportFormat::PngFrames;
+    if (const QString problem = OutputNameProblem(target); !problem.isEmpty())
+        return Fail(target, problem);
     if (!durations.isEmpty()) {
-        const bool frames = m_options.Format == TExportFormat::PngFrames;
+        if (const QString problem = OutputNameProblem(durations); !problem.isEmpty())
+            return Fail(durations, problem);
+        // The table must not take the place of a file the frames go to.
         for (int i = 0; i < (frames ? m_animation.FrameCount() : 1); ++i)
             if (IsSameLocalFile(durations, frames ? FrameFileName(target, i) : target))
                 return Fail(durations, QStringLiteral("the frames are written to that file"));

@@ -19,6 +19,34 @@ enum class TExportFormat : int {
     Binary = 4,    // the packed frames one after the other, nothing else, for a device
 };
 
+// The settings a format may take besides the frames (every format can turn
+// them upside down). The Export Animation dialog offers, and export-animation
+// accepts, exactly those the chosen format takes.
+enum class TExportSetting { Scale, Colours, Columns, Speed, Durations };
+
+constexpr bool FormatTakes(TExportFormat format, TExportSetting setting) {
+    const bool picture = format == TExportFormat::Gif || format == TExportFormat::PngSheet ||
+                         format == TExportFormat::PngFrames;
+    switch (setting) {
+    case TExportSetting::Scale:
+    case TExportSetting::Colours:
+        return picture;
+    case TExportSetting::Columns:
+        return format == TExportFormat::PngSheet;
+    case TExportSetting::Speed:
+        // Only a GIF plays; the others carry the durations in ticks, or none.
+        return format == TExportFormat::Gif;
+    case TExportSetting::Durations:
+        // The others carry their timing inside, or have none to go with.
+        return format == TExportFormat::Binary;
+    }
+    return false;
+}
+
+// Why an output name cannot be written, checked before anything is: a name
+// that is only an extension (".gif"), or a folder. Empty when it can be.
+QString OutputNameProblem(const QString& fileName);
+
 // Dot colours of the exported pictures.
 struct TExportColours {
     QRgb Lit;

@@ -26,6 +26,8 @@ struct TSaveFileRequest {
     QString filter;
     QString fileName;      // proposed name, may lack its extension
     QString defaultSuffix; // added when the chosen name has none
+    // False when the caller asks about replacing itself (with other files too).
+    bool askBeforeReplacing = true;
 };
 
 // Every question the program asks the user goes through one of these, so that

@@ -65,7 +65,7 @@ TAnimationExportSide::TAnimationExportSide(IAnimationExportHost& host, QStatusBa
     RunDialog = [](TfrmExportAnimation& dialog) { return dialog.exec() == QDialog::Accepted; };
 }
 
-QString TAnimationExportSide::AskTarget(const TExportChoices& choices) {
+QString TAnimationExportSide::AskTarget(const TExportChoices& choices, bool askBeforeReplacing) {
     const QString extension = TAnimationExport::Extension(choices.Format);
     const QString base = QFileInfo(m_host.Document().Title()).completeBaseName();
     // Proposed beside the last export, else beside the document.
@@ -80,16 +80,25 @@ QString TAnimationExportSide::AskTarget(const TExportChoices& choices) {
     request.fileName =
         folder.isEmpty() ? base + extension : QDir(folder).filePath(base + extension);
     request.defaultSuffix = extension.mid(1);
+    request.askBeforeReplacing = askBeforeReplacing;
     return m_host.Prompts().SaveFileName(request).value_or(QString());
 }
 
-bool TAnimationExportSide::ConfirmReplace(const QString& fileName) {
-    return !LocalFileExists(fileName) ||
-           m_host.Prompts().MessageBox(
-               QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                   .arg(QFileInfo(fileName).fileName()),
-               QStringLiteral("Confirm"), PromptIcon::Question,
-               PromptButtons::YesNo) == PromptButton::Yes;
+bool TAnimationExportSide::ConfirmReplace(const QStringList& fileNames) {
+    QStringList existing;
+    for (const QString& fileName : fileNames)
+        if (LocalFileExists(fileName))
+            existing << QFileInfo(fileName).fileName();
+    if (existing.isEmpty())
+        return true;
+    const QString text =
+        existing.size() == 1
+            ? QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(existing[0])
+            : QStringLiteral("%1 and %2 already exist.\nDo you want to replace them?")
+                  .arg(existing.mid(0, existing.size() - 1).join(QStringLiteral(", ")),
+                       existing.back());
+    return m_host.Prompts().MessageBox(text, QStringLiteral("Confirm"), PromptIcon::Question,
+                                       PromptButtons::YesNo) == PromptButton::Yes;
 }
 
 bool TAnimationExportSide::ConfirmReplaceFrames(const QString& target, int frameCount) {
@@ -122,7 +131,9 @@ bool TAnimationExportSide::ExportAnimation1Click() {
     if (!RunDialog(dialog))
         return false;
     TExportChoices choices = dialog.Choices();
-    const QString asked = AskTarget(choices);
+    // With a table beside the frames, one question covers both files.
+    const bool table = choices.Format == TExportFormat::Binary && choices.DurationTable;
+    const QString asked = AskTarget(choices, !table);
     if (asked.isEmpty())
         return false;
     QString target = asked;
@@ -131,17 +142,20 @@ bool TAnimationExportSide::ExportAnimation1Click() {
     // export's outcome.
     choices.Folder = QFileInfo(target).absolutePath();
     choices.Save(preferences.IniFile());
-    // The file dialog asked about replacing the name typed, not the one with the
-    // extension added.
-    if (target != asked && format != TExportFormat::PngFrames && !ConfirmReplace(target))
-        return false;
     if (format == TExportFormat::PngFrames && !ConfirmReplaceFrames(target, animation.FrameCount()))
         return false;
-    // The table goes beside a binary only; the file dialog never asked about its name.
+    // The table goes beside a binary only.
     const QString durations = format == TExportFormat::Binary && choices.DurationTable
                                   ? TAnimationExport::DurationsFileName(target)
                                   : QString();
-    if (!durations.isEmpty() && !ConfirmReplace(durations))
+    // The file dialog asked about replacing the name typed, when it asked at
+    // all, not the one with the extension added, and never about the table.
+    QStringList replaced;
+    if (format != TExportFormat::PngFrames && (table || target != asked))
+        replaced << target;
+    if (!durations.isEmpty())
+        replaced << durations;
+    if (!ConfirmReplace(replaced))
         return false;
 
     TExportOptions options;

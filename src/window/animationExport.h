@@ -36,9 +36,11 @@ public:
     static TExportFormat FormatForName(QString& target, TExportFormat chosen);
 
 private:
-    QString AskTarget(const TExportChoices& choices);
-    // True when fileName is free, or the user agrees to replace it.
-    bool ConfirmReplace(const QString& fileName);
+    // askBeforeReplacing false: the caller asks, once for every file it writes.
+    QString AskTarget(const TExportChoices& choices, bool askBeforeReplacing);
+    // True when none of fileNames exists, or the user agrees, in one question,
+    // to replace those that do.
+    bool ConfirmReplace(const QStringList& fileNames);
     bool ConfirmReplaceFrames(const QString& target, int frameCount);
 
     IAnimationExportHost& m_host;

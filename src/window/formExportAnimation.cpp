@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -94,6 +95,7 @@ TfrmExportAnimation::TfrmExportAnimation(const TExportChoices& choices, const TA
         new QCheckBox(QStringLiteral("Write the &durations in ticks beside it (NAME.txt)"), this);
     m_durations->setObjectName(QStringLiteral("chkDurations"));
     m_durations->setChecked(choices.DurationTable);
+    m_durationsWanted = choices.DurationTable;
 
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("lblPreview"));
@@ -126,12 +128,17 @@ TfrmExportAnimation::TfrmExportAnimation(const TExportChoices& choices, const TA
     layout->addWidget(m_summary);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The summary's width is known once the dialog is laid out.
+    layout->activate();
 
     connect(m_format, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
     connect(m_scale, &QSpinBox::valueChanged, this, [this] { Refresh(); });
     connect(m_columns, &QSpinBox::valueChanged, this, [this] { Refresh(); });
     connect(m_rotate, &QCheckBox::toggled, this, [this] { Refresh(); });
-    connect(m_durations, &QCheckBox::toggled, this, [this] { Refresh(); });
+    connect(m_durations, &QCheckBox::toggled, this, [this](bool checked) {
+        m_durationsWanted = checked;
+        Refresh();
+    });
     connect(m_colourPreset, &QComboBox::activated, this, [this] { cmbbxColoursChange(); });
     connect(m_litButton, &QPushButton::clicked, this, [this] { btnLitColourClick(); });
     connect(m_unlitButton, &QPushButton::clicked, this, [this] { btnUnlitColourClick(); });
@@ -188,24 +195,48 @@ void TfrmExportAnimation::ShowColours() {
 
 void TfrmExportAnimation::Refresh() {
     const auto format = static_cast<TExportFormat>(m_format->currentIndex());
-    const bool picture = format != TExportFormat::CHeader && format != TExportFormat::Binary;
-    m_scale->setEnabled(picture);
+    const bool picture = FormatTakes(format, TExportSetting::Colours);
+    m_scale->setEnabled(FormatTakes(format, TExportSetting::Scale));
     m_colourPreset->setEnabled(picture);
     m_litButton->setEnabled(picture);
     m_unlitButton->setEnabled(picture);
-    m_columns->setEnabled(format == TExportFormat::PngSheet);
-    // The other formats carry their timing inside, or have none to go with.
-    m_durations->setEnabled(format == TExportFormat::Binary);
+    m_columns->setEnabled(FormatTakes(format, TExportSetting::Columns));
+    // A format that takes no table shows the box unticked: nothing greyed
+    // claims to be written.
+    const bool table = FormatTakes(format, TExportSetting::Durations);
+    m_durations->setEnabled(table);
+    {
+        const QSignalBlocker quiet(m_durations);
+        m_durations->setChecked(table && m_durationsWanted);
+    }
     if (m_animation.IsValidIndex(m_previewFrame)) {
         const TExportColours colours = picture ? m_colours : BlackOnWhite;
         const FramePixels& pixels = m_animation.Frame(m_previewFrame).Pixels;
         m_preview->setPixmap(QPixmap::fromImage(RenderFrame(
             m_rotate->isChecked() ? TurnedUpsideDown(pixels) : pixels, PreviewScale, colours)));
     }
-    m_summary->setText(Summary());
+    KeepSummaryRoom();
+    m_summary->setText(Summary(format, m_durations->isChecked()));
 }
 
-QString TfrmExportAnimation::Summary() const {
+void TfrmExportAnimation::KeepSummaryRoom() {
+    const int width = std::max(m_summary->width(), m_summary->minimumWidth());
+    // Measured as the label itself wraps them.
+    QLabel probe;
+    probe.setFont(m_summary->font());
+    probe.setWordWrap(true);
+    int most = m_summary->minimumHeight();
+    for (int format = 0; format < m_format->count(); ++format)
+        for (const bool durations : {false, true}) {
+            probe.setText(Summary(static_cast<TExportFormat>(format), durations));
+            most = std::max(most, probe.heightForWidth(width));
+        }
+    // Only ever more room: a summary that grows with the scale never makes
+    // the buttons move back up.
+    m_summary->setMinimumHeight(most);
+}
+
+QString TfrmExportAnimation::Summary(TExportFormat format, bool durations) const {
     const int count = m_animation.FrameCount();
     const auto counted = [count](const char* one, const char* many) {
         return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
@@ -214,7 +245,7 @@ QString TfrmExportAnimation::Summary() const {
     const int scale = m_scale->value();
     const QString size =
         QStringLiteral("%1 x %2 pixels").arg(FrameWidth * scale).arg(FrameHeight * scale);
-    switch (static_cast<TExportFormat>(m_format->currentIndex())) {
+    switch (format) {
     case TExportFormat::Gif: {
         long long ms = 0;
         for (int i = 0; i < count; ++i)
@@ -243,9 +274,8 @@ QString TfrmExportAnimation::Summary() const {
         return QStringLiteral("%1 of 192 bytes, %2 bytes and nothing else%3.")
             .arg(frames)
             .arg(count * PackedFrameBytes)
-            .arg(m_durations->isChecked()
-                     ? QStringLiteral("; their durations in ticks in NAME.txt, one a line")
-                     : QString());
+            .arg(durations ? QStringLiteral("; their durations in ticks in NAME.txt, one a line")
+                           : QString());
     case TExportFormat::CHeader:
         break;
     }

@@ -44,7 +44,12 @@ public:
 private:
     void ShowColours();
     void Refresh();
-    QString Summary() const;
+    // What format writes with the dialog's other settings, and whether with
+    // a duration table.
+    QString Summary(TExportFormat format, bool durations) const;
+    // Keeps room for the longest summary of any format, so that the buttons
+    // stay where they are when the format changes.
+    void KeepSummaryRoom();
 
     const TAnimation& m_animation;
     const int m_previewFrame;
@@ -60,6 +65,9 @@ private:
     QSpinBox* m_columns = nullptr;
     QCheckBox* m_rotate = nullptr;
     QCheckBox* m_durations = nullptr;
+    // The box's tick as the user left it, kept while a format that takes no
+    // table shows it unticked.
+    bool m_durationsWanted = false;
     QLabel* m_preview = nullptr;
     QLabel* m_summary = nullptr;
 };

@@ -210,8 +210,37 @@ TUndoHistoryDock& TfrmMain::UndoHistory() {
         // Closed from its own title bar, the item follows.
         connect(m_undoHistory->toggleViewAction(), &QAction::toggled, m_undoHistoryItem,
                 &QAction::setChecked);
+        connect(m_undoHistory->toggleViewAction(), &QAction::toggled, this,
+                &TfrmMain::FitUndoHistory);
+        connect(m_undoHistory, &QDockWidget::topLevelChanged, this, &TfrmMain::FitUndoHistory);
     }
     return *m_undoHistory;
+}
+
+void TfrmMain::FitUndoHistory() {
+    const bool docked =
+        m_undoHistory != nullptr && !m_undoHistory->isHidden() && !m_undoHistory->isFloating();
+    if (docked == m_widenedForHistory || windowState() != Qt::WindowNoState)
+        return;
+    // The history docks beside the pages: the window grows by its width once
+    // rather than squeezing the editor, as far as the screen allows, and gives
+    // that width back when the history closes or floats.
+    if (docked) {
+        const int before = width();
+        const QRect screen = this->screen()->availableGeometry();
+        resize(std::min(before + m_undoHistory->minimumWidth(), screen.width()), height());
+        m_historyWidening = std::max(width() - before, 0);
+    } else {
+        resize(std::max(width() - m_historyWidening, minimumWidth()), height());
+        m_historyWidening = 0;
+    }
+    m_widenedForHistory = docked;
+}
+
+QRect TfrmMain::BoundsWithoutHistory() const {
+    QRect bounds = geometry();
+    bounds.setWidth(std::max(bounds.width() - m_historyWidening, minimumWidth()));
+    return bounds;
 }
 
 void TfrmMain::UndoHistory1Click(bool shown) {
@@ -222,12 +251,7 @@ void TfrmMain::UndoHistory1Click(bool shown) {
         else
             dock.close();
     }
-    // The history docks beside the pages: the window grows by its width rather
-    // than squeezing the editor, as far as the screen allows.
-    if (!shown || dock.isFloating())
-        return;
-    const QRect screen = this->screen()->availableGeometry();
-    resize(std::min(width() + dock.minimumWidth(), screen.width()), height());
+    FitUndoHistory();
 }
 
 void TfrmMain::BuildPages() {
@@ -380,6 +404,10 @@ void TfrmMain::DocumentFramesChanged() {
     m_frameStrip->RefreshFrameStrip();
     RefreshTimePanels();
     RepaintEditor();
+    // Insert on the Import page follows the frame count.
+    UpdateImportButtons();
+    // An undone or redone picture of the current frame shows on the Player page too.
+    m_player->CurrentFrameChanged();
 }
 
 void TfrmMain::SetModified(bool value) {
@@ -410,6 +438,9 @@ void TfrmMain::SetCurFrame(int index) {
 }
 
 void TfrmMain::CurrentFrameChanged(int current, int previous) {
+    // The strip's highlight, the editor, the time panels and the Player page
+    // all show the one current frame.
+    m_frameStrip->FollowCurrent();
     if (current != -1) {
         if (previous == -1) {
             m_editorPanel->show();
@@ -447,9 +478,20 @@ void TfrmMain::RefreshTimePanels() {
                              FormatTime(end, rate));
     }
     const int count = m_document.Animation().FrameCount();
+    ShowLcdLimitHint();
     m_panels[3]->setText(
         QStringLiteral("Total: ") +
         FormatTime(count == 0 ? 0 : m_document.Animation().Frame(count - 1).EndTime(), rate));
+}
+
+void TfrmMain::ShowLcdLimitHint() {
+    // The last panel says it for as long as it holds; news shown there stays
+    // until its time is up, then gives way to it.
+    const QString hint = TFrameStrip::LcdLimitHint(m_document.Animation().FrameCount());
+    QLabel* panel = m_panels[4];
+    if (panel->text().isEmpty() || panel->text() == m_lcdLimitHint)
+        panel->setText(hint);
+    m_lcdLimitHint = hint;
 }
 
 void TfrmMain::StopPlayer() {

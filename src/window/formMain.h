@@ -89,6 +89,8 @@ public:
     TUndoHistoryDock& UndoHistory();
     // View > Undo History: shows or hides it.
     void UndoHistory1Click(bool shown);
+    // The window's bounds as they are without the width the docked history added.
+    QRect BoundsWithoutHistory() const;
     TPlayerPage& PlayerPage() { return *m_player; }
 
     // File menu: New, Open, Save and Close are the lifecycle's, under the
@@ -230,6 +232,12 @@ private:
     // panels and the layer pictures follow them.
     void DocumentFramesChanged();
     void BuildViewMenu();
+    // Widens the window once for the docked history and gives the width back
+    // when it closes or floats.
+    void FitUndoHistory();
+    // The last status panel tells, past what an LCD file holds, how many frames
+    // to remove to save.
+    void ShowLcdLimitHint();
     void ShowError(const QString& text);
     void StopPlayer();
     bool EmptyOwnClipboard();
@@ -259,6 +267,14 @@ private:
     bool m_afterFirstPaintPosted = false;
     bool m_afterFirstPaintDone = false;
     bool m_programSwitchesPage = false;
+    // The Import page's Insert: the frame just inserted takes the next Replace
+    // within the same step.
+    bool m_fillingInsertedFrame = false;
+    // The width the window grew by to make room for the docked history.
+    bool m_widenedForHistory = false;
+    QString m_lcdLimitHint; // what the last panel shows of it
+
+    int m_historyWidening = 0;
     int m_activePage = 0;
     int m_popupFrame = 0;
     QMenu* m_frameMenu = nullptr;

@@ -121,7 +121,9 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     }
     EmptyOwnClipboard();
     if (windowState() == Qt::WindowNoState) {
-        const QRect bounds = geometry();
+        // The size the window has without the docked history, which is not
+        // open at the next start.
+        const QRect bounds = BoundsWithoutHistory();
         m_preferences->WindowLeft = bounds.left();
         m_preferences->WindowTop = bounds.top();
         m_preferences->WindowWidth = bounds.width();

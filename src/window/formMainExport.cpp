@@ -45,9 +45,9 @@ void TfrmMain::FrameExported(const QString& fileName) {
     const QString text = QStringLiteral("Exported %1").arg(QFileInfo(fileName).fileName());
     QLabel* panel = m_panels[4];
     panel->setText(text);
-    QTimer::singleShot(StatusNewsMs, panel, [panel, text] {
+    QTimer::singleShot(StatusNewsMs, panel, [this, panel, text] {
         if (panel->text() == text)
-            panel->clear();
+            panel->setText(m_lcdLimitHint);
     });
 }
 

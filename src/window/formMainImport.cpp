@@ -1,10 +1,13 @@
 #include "animationImportSide.h"
 #include "formMain.h"
+#include "frameCommands.h"
 #include "frameStrip.h"
 #include "importPage.h"
+#include "undoCommands.h"
 
 #include <QLayout>
 #include <QTabWidget>
+#include <utility>
 
 namespace vistrel {
 
@@ -42,12 +45,14 @@ bool TfrmMain::CanReplaceFrame() const {
 }
 
 bool TfrmMain::CanInsertFrame() const {
-    return !m_document.Closed();
+    return !m_document.Closed() && m_document.Animation().FrameCount() < MaxDocumentFrames;
 }
 
 bool TfrmMain::InsertBlankFrameAfterCurrent() {
-    // The Animation menu's Insert Frame > After Current, with its limit and message.
-    return !m_document.Closed() && InsertFrameAfterCurrent();
+    // The Animation menu's Insert Frame > After Current, with its limit and
+    // message; the picture that fills the frame next is part of the same step.
+    m_fillingInsertedFrame = !m_document.Closed() && m_commands->InsertFrameAfterCurrent(true);
+    return m_fillingInsertedFrame;
 }
 
 void TfrmMain::ReplaceCurrentFrame(const QImage& frame) {
@@ -55,7 +60,9 @@ void TfrmMain::ReplaceCurrentFrame(const QImage& frame) {
         return;
     TEditorBitmaps& bitmaps = Editor();
     bitmaps.WorkBitmap = frame.convertToFormat(QImage::Format_RGB32);
-    m_document.CommitPicture(bitmaps.WorkBitmap, QStringLiteral("Replace Frame"));
+    const bool fills = std::exchange(m_fillingInsertedFrame, false);
+    m_document.CommitPicture(bitmaps.WorkBitmap, QStringLiteral("Replace Frame"),
+                             fills ? TPictureCommand::FillSession : 0);
     RepaintEditor();
     Edit1Click();
 }

@@ -131,7 +131,12 @@ void TFrameCommands::Animation1Click() {
 void TFrameCommands::EnableFrameItems() {
     TAnimation& animation = m_host.Document().Animation();
     const bool current = animation.IsValidIndex(m_host.Document().CurFrame());
-    m_duplicateFrames->setEnabled(current);
+    // A full animation takes no new frame: the items that add one are greyed.
+    const bool room = animation.FrameCount() < MaxDocumentFrames;
+    m_insertFrame->setEnabled(room);
+    m_beforeCurrent1->setEnabled(room);
+    m_afterCurrent1->setEnabled(room);
+    m_duplicateFrames->setEnabled(current && room);
     m_deleteFrame->setEnabled(current);
     m_cutFrame->setEnabled(current);
     m_copyFrame->setEnabled(current);
@@ -154,22 +159,24 @@ void TFrameCommands::ShowError(const QString& text) {
                                 PromptButtons::Ok);
 }
 
-bool TFrameCommands::PushInsert(int index, std::vector<TFrame> frames, const QString& text) {
+bool TFrameCommands::PushInsert(int index, std::vector<TFrame> frames, const QString& text,
+                                bool takesPicture) {
     TAnimation& animation = m_host.Document().Animation();
     const int countBefore = animation.FrameCount();
     // A refused insert is dropped by the history before push returns.
     m_host.Document().Push(
-        new TInsertFramesCommand(m_host.Document(), index, std::move(frames), text));
+        new TInsertFramesCommand(m_host.Document(), index, std::move(frames), text, takesPicture));
     return animation.FrameCount() > countBefore;
 }
 
-bool TFrameCommands::InsertFrameAfterCurrent() {
+bool TFrameCommands::InsertFrameAfterCurrent(bool takesPicture) {
     BeforeFramesChange();
     EndRange();
     m_host.StoreCurrentFrame();
     // After the last frame, or as the first one, this appends.
     const int index = m_host.Document().CurFrame() + 1;
-    const bool inserted = PushInsert(index, std::vector<TFrame>(1), InsertFrameText());
+    const bool inserted =
+        PushInsert(index, std::vector<TFrame>(1), InsertFrameText(), takesPicture);
     if (inserted)
         m_host.SetCurFrame(index);
     else
@@ -226,8 +233,13 @@ void TFrameCommands::DuplicateFrames1Click() {
         copies.push_back(PictureAndDuration(animation.Frame(index)));
     // The copies follow the last frame copied, so a range comes out twice in a row.
     const int first = chosen.back() + 1;
+    const int copied = static_cast<int>(copies.size());
     if (!PushInsert(first, std::move(copies), tr("Duplicate Frames"))) {
-        ShowError(FrameLimitText("Unable to insert new frame (maximum = %1)."));
+        ShowError(QStringLiteral("Unable to duplicate %1 frames: the animation would have %2 "
+                                 "(maximum = %3). Mark fewer frames.")
+                      .arg(copied)
+                      .arg(animation.FrameCount() + copied)
+                      .arg(MaxDocumentFrames));
         return;
     }
     EndRange();

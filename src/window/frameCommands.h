@@ -54,7 +54,9 @@ public:
     // goes after the current one and becomes current, the range ends, the strip
     // and the panels follow and the document is marked modified. False, after
     // the frame-limit message, when the animation is full.
-    bool InsertFrameAfterCurrent();
+    // takesPicture: the frame is inserted to take a picture right away
+    // (TPictureCommand::FillSession); the two are one step of the history.
+    bool InsertFrameAfterCurrent(bool takesPicture = false);
 
 private:
     QAction* AddItem(QMenu& menu, const char* name, const QString& caption,
@@ -73,7 +75,8 @@ private:
     // Puts frames in before index (-1: after the last) as one step of the
     // history. False, with the document and the history as they were, when they
     // do not all fit.
-    bool PushInsert(int index, std::vector<TFrame> frames, const QString& text);
+    bool PushInsert(int index, std::vector<TFrame> frames, const QString& text,
+                    bool takesPicture = false);
     // The step that takes out the current frame or the marked range; nothing
     // when a range is on but no frame is marked.
     QUndoCommand* RemoveStep(bool range, int current, const QString& text);

@@ -4,6 +4,7 @@
 #include "frameStripHost.h"
 #include "paintBox.h"
 #include "undoCommands.h"
+#include "unitLCDFile.h"
 #include "widgetColours.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ constexpr int PopupButtonSize = 11;
 // The strip's colours as 0x00BBGGRR values: red in the low byte, blue in the
 // high one.
 constexpr unsigned clNavy = 0x800000;
+constexpr unsigned clYellow = 0x00FFFF;
 constexpr unsigned clRed = 0x0000FF;
 constexpr unsigned clBlue = 0xFF0000;
 constexpr unsigned clSilver = 0xC0C0C0;
@@ -95,6 +97,15 @@ void TFrameStrip::BuildSlot(int slot) {
     s.Panel->setGeometry(QRect(QPoint(SlotLefts[slot], SlotTop), SlotSize));
     // Shown by RefreshFrameStrip once there is a frame for it.
     s.Panel->hide();
+
+    s.RangeOutline = new QFrame(s.Panel);
+    s.RangeOutline->setObjectName(QStringLiteral("shpFrame%1Range").arg(slot));
+    s.RangeOutline->setFrameStyle(QFrame::Box | QFrame::Plain);
+    s.RangeOutline->setLineWidth(2);
+    SetPaletteColour(s.RangeOutline, QPalette::WindowText, ColourFromBGR(clYellow));
+    s.RangeOutline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    s.RangeOutline->setGeometry(QRect(QPoint(0, 0), SlotSize));
+    s.RangeOutline->hide();
 
     s.View = new QFrame(s.Panel);
     s.View->setObjectName(QStringLiteral("pnlFrame%1View").arg(slot));
@@ -208,8 +219,12 @@ void TFrameStrip::RefreshFrameStrip() {
         m_slots[static_cast<std::size_t>(slot)].Panel->hide();
 
     const int currentSlot = m_host.Document().CurFrame() - position;
+    const bool range = m_host.Document().MultipleSel();
     for (int slot = 0; slot < SlotCount && SlotIndex(slot) < count; ++slot) {
         const TFrame& frame = animation.Frame(SlotIndex(slot));
+        // The frames of a marked range are outlined in yellow, so that a range
+        // of one frame is told from a plain current frame.
+        m_slots[static_cast<std::size_t>(slot)].RangeOutline->setVisible(range && frame.Selected());
         unsigned colour = clSilver;
         if (slot == currentSlot || frame.Selected())
             colour = clNavy;
@@ -220,10 +235,13 @@ void TFrameStrip::RefreshFrameStrip() {
         ColourSlot(slot, colour);
     }
 
+    // Past what an LCD file holds, the count tells what that means.
+    const QString hint = LcdLimitHint(count);
     for (int slot = 0; slot <= last; ++slot) {
         const TSlot& s = m_slots[static_cast<std::size_t>(slot)];
         const int index = position + slot;
         s.Number->setText(QString::asprintf("%.3d/%.3d", index + 1, count));
+        s.Number->setToolTip(hint);
         s.Panel->show();
         const int duration = animation.Frame(index).Duration();
         s.UpDown->SetPosition(duration);
@@ -237,6 +255,16 @@ void TFrameStrip::RefreshFrameStrip() {
         }
         s.Thumbnail->update();
     }
+}
+
+QString TFrameStrip::LcdLimitHint(int frameCount) {
+    const int over = frameCount - LCDLayout::MaxLCDFrames;
+    if (over <= 0)
+        return {};
+    return tr("%1 frames: an LCD file holds at most %2; remove %3 to save")
+        .arg(frameCount)
+        .arg(LCDLayout::MaxLCDFrames)
+        .arg(over);
 }
 
 void TFrameStrip::UpdateStripScrollBar() {
@@ -258,6 +286,22 @@ void TFrameStrip::ScrollToCurrent() {
     const int current = m_host.Document().CurFrame();
     if (current + 1 > Position() + 4)
         SetPosition(current + 1 - 4);
+}
+
+void TFrameStrip::FollowCurrent() {
+    const int current = m_host.Document().CurFrame();
+    const int position = Position();
+    if (m_host.Document().Animation().IsValidIndex(current)) {
+        const int wanted = current < position                   ? current
+                           : current > position + SlotCount - 1 ? current - (SlotCount - 1)
+                                                                : position;
+        if (std::clamp(wanted, m_scrollBar->minimum(), m_scrollBar->maximum()) != position) {
+            // The scroll bar's change refreshes the slots.
+            SetPosition(wanted);
+            return;
+        }
+    }
+    RefreshFrameStrip();
 }
 
 void TFrameStrip::RepaintCurrentThumbnail() {

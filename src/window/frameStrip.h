@@ -37,6 +37,10 @@ public:
     // Refills the five slots from the scroll position: captions, durations,
     // colours and thumbnails; slots past the last frame are hidden.
     void RefreshFrameStrip() override;
+    // What the frame count means for saving, once an LCD file cannot hold the
+    // frames: how many to remove. Empty while the frames fit.
+    static QString LcdLimitHint(int frameCount);
+
     // Fits the scroll bar to the frame count, then refreshes the time panels.
     void UpdateStripScrollBar();
     // Scrolls right when the current frame stands in the last slot or beyond it,
@@ -44,6 +48,10 @@ public:
     // the last slot at the end of the animation). A current frame left of the
     // slots does not scroll the strip.
     void ScrollToCurrent();
+    // Follows a new current frame, whoever chose it (a click, a key, a step of
+    // the history): a current frame outside the slots is scrolled to the
+    // nearest end of them, and the highlight moves to it.
+    void FollowCurrent();
     // Repaints the thumbnail of the current frame when it is in view.
     void RepaintCurrentThumbnail();
 
@@ -75,6 +83,8 @@ protected:
 private:
     struct TSlot {
         QFrame* Panel = nullptr;
+        // Over the panel's edge while the frame belongs to a marked range.
+        QFrame* RangeOutline = nullptr;
         QFrame* View = nullptr;
         TPaintBox* Thumbnail = nullptr;
         QLabel* Number = nullptr;

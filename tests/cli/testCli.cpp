@@ -111,11 +111,19 @@ TEST_F(Cli, OutputNamesThatNameNoFileAreRefused) {
     const auto folderName = [](const QString& name) {
         return "Unable to save " + name.toStdString() + ": the name is a folder's, not a file's\n";
     };
+    const auto onlyExtension = [](const char* name) {
+        return "Unable to save " + std::string(name) +
+               ": the name is only an extension; give it a name before the dot\n";
+    };
     struct Case {
         QStringList arguments;
         std::string err;
     };
     const Case cases[] = {
+        {{"convert", walk, ".lcd"}, onlyExtension(".lcd")},
+        {{"convert", walk, dir + ".LCD"}, onlyExtension(".LCD")},
+        {{"export", walk, "0", ".bmp"}, onlyExtension(".bmp")},
+        {{"export", walk, "0", dir + ".png"}, onlyExtension(".png")},
         {{"convert", walk, dir}, folderName(dir)},
         {{"convert", walk, "."}, folderName(".")},
         {{"convert", walk, ".."}, folderName("..")},

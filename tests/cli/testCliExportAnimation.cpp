@@ -126,6 +126,51 @@ TEST_F(CliExportAnimation, BadArgumentsSayWhatIsWrongAndWriteNothing) {
     EXPECT_FALSE(QFile::exists(folder.Path("out.bin")));
 }
 
+// Each option applies to the formats the Export Animation dialog offers it
+// for, and every output name is checked before anything is written.
+TEST_F(CliExportAnimation, OptionsAndNamesTheOutputCannotTakeAreRefusedBeforeWriting) {
+    ASSERT_TRUE(QDir().mkpath(folder.Path("sub")));
+    struct Case {
+        QString out;
+        QStringList options;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"walk.bin",
+         {"--scale", "4"},
+         "--scale does not apply to raw frames (it takes --durations, --rotate)\n"},
+        {"walk.h",
+         {"--colors", "lcd"},
+         "--colors does not apply to a C header (it takes --rotate)\n"},
+        {"walk.gif",
+         {"--durations", folder.Path("t.txt")},
+         "--durations does not apply to a GIF (it takes --scale, --colors, --fps, --rotate)\n"},
+        {"walk.png",
+         {"--fps", "3"},
+         "--fps does not apply to a PNG sheet (it takes --scale, --colors, --columns, --rotate)\n"},
+        {"frames/",
+         {"--columns", "2"},
+         "--columns does not apply to PNG frames (it takes --scale, --colors, --rotate)\n"},
+        {".gif",
+         {},
+         "Unable to write .gif: the name is only an extension; give it a name before "
+         "the dot\n"},
+        {"walk.bin", {"--durations", folder.Path(".")}, "Unable to write .: it is a folder\n"},
+        {"walk.bin", {"--durations", folder.Path("..")}, "Unable to write ..: it is a folder\n"},
+        {"walk.bin", {"--durations", folder.Path("sub")}, "Unable to write sub: it is a folder\n"},
+    };
+    for (const Case& c : cases) {
+        const Result result =
+            RunCli(QStringList{"export-animation", walk, folder.Path(c.out)} + c.options);
+        EXPECT_EQ(result.status, 1) << c.out.toStdString();
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(
+        QDir(folder.Path("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"sub", "walk.lcd"}));
+}
+
 TEST_F(CliExportAnimation, AFailedWriteExitsWithTheReason) {
     folder.Write("taken", "a file, not a folder");
     const std::pair<QStringList, const char*> cases[] = {
@@ -140,6 +185,12 @@ TEST_F(CliExportAnimation, AFailedWriteExitsWithTheReason) {
         EXPECT_EQ(result.err.rfind(std::string("Unable to write ") + name + ": ", 0), 0u)
             << result.err;
     }
+    // A folder for the frames that cannot be made says why.
+    const Result frames = RunCli({"export-animation", walk, folder.Path("taken/frames/")});
+    EXPECT_EQ(frames.status, 1);
+    EXPECT_EQ(frames.err, "Unable to create the folder " +
+                              folder.Path("taken/frames").toStdString() + ": Not a directory\n");
+
     // The frames were written, the table could not be: the names written are
     // printed, then why it stopped.
     const Result table = RunCli({"export-animation", walk, folder.Path("walk.bin"), "--durations",

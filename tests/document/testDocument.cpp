@@ -155,9 +155,9 @@ TEST(Document, ChangedFiresForEveryEditAndForNothingElse) {
     }
 }
 
-// Modified says whether the document differs from its file: it follows the undo
-// history back to the step of the last save, and a change the history does not
-// hold means no step is the file's content any more.
+// Modified says whether the document differs from its file, whichever steps led
+// there, and a change the history does not hold means no step is the file's
+// content any more.
 TEST(Document, ModifiedFollowsTheHistoryToAndFromTheSavedStep) {
     TDocument document;
     FillAnimation(document.Animation(), 2);
@@ -177,6 +177,9 @@ TEST(Document, ModifiedFollowsTheHistoryToAndFromTheSavedStep) {
         {"saved", [&] { document.MarkClean(); }, false},
         {"undone past the save", [&] { history.undo(); }, true},
         {"redone to the save", [&] { history.redo(); }, false},
+        {"changed", [&] { repeat(5); }, true},
+        {"changed back by another step", [&] { repeat(3); }, false},
+        {"one of the two undone", [&] { history.undo(); }, true},
         {"a change outside the history", [&] { document.SetModified(true); }, true},
         {"no undo reaches the file any more", [&] { history.undo(); }, true},
         {"nor a redo", [&] { history.redo(); }, true},
@@ -195,55 +198,68 @@ TEST(Document, ModifiedFollowsTheHistoryToAndFromTheSavedStep) {
     EXPECT_EQ(history.count(), 0);
 }
 
-// A step that holds a given number of bytes and counts how often it ran.
+// A step that holds a given number of bytes and counts how often it ran. The
+// count is written into the first frame's dots, so that each step leaves a
+// document of its own.
 class TSizedStep : public QUndoCommand, public IStepSize {
 public:
-    TSizedStep(qsizetype bytes, int* runs)
-        : QUndoCommand(QStringLiteral("Sized")), m_bytes(bytes), m_runs(runs) {}
-    void redo() override { ++*m_runs; }
-    void undo() override { --*m_runs; }
+    TSizedStep(TDocument& document, qsizetype bytes, int* runs)
+        : QUndoCommand(QStringLiteral("Sized")), m_document(document), m_bytes(bytes),
+          m_runs(runs) {}
+    void redo() override { Show(++*m_runs); }
+    void undo() override { Show(--*m_runs); }
     qsizetype HeldBytes() const override { return m_bytes; }
 
 private:
+    void Show(int runs) {
+        for (int bit = 0; bit < 16; ++bit)
+            m_document.Animation().Frame(0).Pixels[static_cast<std::size_t>(bit)] =
+                (runs >> bit) & 1;
+    }
+    TDocument& m_document;
     qsizetype m_bytes;
     int* m_runs;
 };
 
-// The history keeps every step while it holds little, drops the oldest only
-// past its memory bound and never below the steps always kept, and keeps the
-// present and the saved step where they were.
+// The history keeps every step while it holds little, however many, drops the
+// oldest past its memory bound however few are left but never the newest few,
+// and keeps the present and the saved step where they were.
 TEST(Document, TheHistoryIsBoundedByMemoryAndKeepsItsPresentAndSavedSteps) {
     constexpr qsizetype Small = 1024;
     constexpr qsizetype Large = 512 * 1024;
+    constexpr qsizetype Huge = 16 * 1024 * 1024;
     struct Case {
         const char* what;
         int small;      // steps of Small bytes first
         int savedAfter; // the save after this many steps (-1: none)
-        int large;      // then steps of Large bytes
-        int expectedCount;
+        int large;      // then steps of largeBytes
+        qsizetype largeBytes;
+        int expectedCount; // -1: any count within the bound
     };
     const int min = TDocument::MinUndoSteps;
     const int largeInBound = static_cast<int>(TDocument::MaxUndoBytes / Large);
     const Case cases[] = {
-        {"many small steps are all kept", 3 * min, -1, 0, 3 * min},
-        {"large steps beyond the bound go down to the steps always kept", 0, -1, min + 50, min},
-        {"the save stays reachable", min, min + 10, largeInBound, -1},
-        {"a dropped save leaves the document modified", min, 5, largeInBound, -1},
+        {"many small steps are all kept", 3000, -1, 0, Large, 3000},
+        {"large steps beyond the bound are dropped", 0, -1, largeInBound + 40, Large, -1},
+        {"huge steps go down to the steps always kept", 0, -1, min + 5, Huge, min},
+        {"the save stays reachable", min, min + 10, largeInBound, Large, -1},
+        {"a dropped save leaves the document modified", min, 5, largeInBound, Large, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TDocument document;
+        FillAnimation(document.Animation(), 1);
         int runs = 0;
         int pushed = 0;
         auto push = [&](qsizetype bytes) {
-            document.Push(new TSizedStep(bytes, &runs));
+            document.Push(new TSizedStep(document, bytes, &runs));
             if (++pushed == c.savedAfter)
                 document.MarkClean();
         };
         for (int i = 0; i < c.small; ++i)
             push(Small);
         for (int i = 0; i < c.large; ++i)
-            push(Large);
+            push(c.largeBytes);
         QUndoStack& history = document.UndoStack();
         EXPECT_EQ(runs, pushed); // each step done once, none again by the rebuild
         EXPECT_GE(history.count(), min);

@@ -165,3 +165,35 @@ TEST(Selection, InvertWithAFloatingSelectionInvertsWhatLiesUnderItToo) {
     EXPECT_EQ(e.bitmaps.WorkBitmap.pixel(1, 1), White);
     EXPECT_EQ(PixelsOf(e.bitmaps.WorkBitmap, White), std::vector<QPoint>{QPoint(1, 1)});
 }
+
+TEST(Selection, FlippingABandThatReachesPastTheEdgeLosesNoDot) {
+    // A line x = 40..47 on row 2, selected from (38, 0) to beyond the right
+    // edge; the white beyond the edge is no part of the picture.
+    struct Case {
+        TFlip flip;
+        std::vector<QPoint> ends; // the line's ends once flipped and dropped
+    };
+    const Case cases[] = {
+        {TFlip::Horizontal, {{38, 2}, {45, 2}}},
+        {TFlip::Vertical, {{40, 6}, {47, 6}}},
+        {TFlip::Turn, {{38, 6}, {45, 6}}},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        for (int x = 40; x < 48; ++x)
+            e.bitmaps.WorkBitmap.setPixel(x, 2, Black);
+        e.Drag({{38, 0}, {52, 8}});
+        e.selection.Flip(c.flip);
+        e.selection.Drop();
+        const std::vector<QPoint> lit = PixelsOf(e.bitmaps.WorkBitmap, Black);
+        ASSERT_EQ(lit.size(), 8U) << static_cast<int>(c.flip);
+        EXPECT_EQ(lit.front(), c.ends.front());
+        EXPECT_EQ(lit.back(), c.ends.back());
+    }
+
+    // A block that lies wholly in the frame mirrors as a whole, however it was made.
+    Editor pasted;
+    pasted.selection.Float(FrameWith({"##."}).copy(0, 0, 3, 1));
+    pasted.selection.Flip(TFlip::Horizontal);
+    EXPECT_EQ(pasted.Work({".##"}), Text({".##"}));
+}

@@ -69,7 +69,7 @@ std::optional<QString> TScriptedPrompts::OpenFileName(const TOpenFileRequest&) {
 }
 
 std::optional<QString> TScriptedPrompts::SaveFileName(const TSaveFileRequest& request) {
-    saveRequests.push_back({request.title, request.fileName});
+    saveRequests.push_back({request.title, request.fileName, request.askBeforeReplacing});
     if (fileAnswers.empty()) {
         ADD_FAILURE() << "unexpected save dialog: " << request.title.toStdString();
         return std::nullopt;

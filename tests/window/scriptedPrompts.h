@@ -32,6 +32,7 @@ public:
     struct SaveRequest {
         QString title;
         QString fileName;
+        bool askBeforeReplacing = true;
     };
     struct Input {
         QString caption;

@@ -182,7 +182,7 @@ TEST(EditingKeys, LettersAndShiftedLettersGoToTheTextBeingTypedOrTheDurationBox)
              QTest::keyClick(f.Window().findChild<QLineEdit*>("edtFrame0"), key, modifiers);
          },
          TTool::Pen},
-        {"the Player page", [](KeysWindow& f) { f.ShowPlayerPage(); }, onWindow, TTool::Select},
+        {"the Player page", [](KeysWindow& f) { f.ShowPlayerPage(); }, onWindow, TTool::Pen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -342,11 +342,30 @@ TEST(EditingKeys, ArrowsMoveAFloatingBlockByOneOrEightAsOneStepAndOtherwiseChang
     EXPECT_EQ(f.CurrentTool(), TTool::Select);
     f.Window().ReleaseKeyboardFocus();
 
-    // One Undo takes the whole run back; the block no longer floats, and the
-    // arrows go through the frames again.
+    // One Undo takes the whole run back with the block floating on where the
+    // run began; Redo puts it where the run ended, still floating.
+    const Pixels ended = f.Shown();
     f.Window().Undo1Click();
     EXPECT_EQ(f.Stored(), before);
-    EXPECT_FALSE(f.Editor().Selection().Active());
+    EXPECT_TRUE(f.Editor().Selection().Active());
+    EXPECT_EQ(f.Shown(), Sorted(Pattern));
+    f.Window().Redo1Click();
+    EXPECT_TRUE(f.Editor().Selection().Active());
+    EXPECT_EQ(f.Shown(), ended);
+    EXPECT_EQ(f.Stored(), TAnimation::PixelsOf(f.Window().Editor().WorkBitmap));
+    f.Window().Undo1Click();
+    // Nudged there and back, the block leaves a step: Redo has nothing left
+    // to give, and Undo says why.
+    ASSERT_TRUE(f.History().canRedo());
+    f.Key(Qt::Key_Right);
+    f.Key(Qt::Key_Left);
+    EXPECT_EQ(f.Shown(), Sorted(Pattern));
+    EXPECT_FALSE(f.History().canRedo());
+    EXPECT_EQ(f.History().count(), steps + 1);
+    EXPECT_EQ(f.History().undoText().toStdString(), "Move Selection");
+
+    // Once the block is dropped, the arrows go through the frames again.
+    f.Tool("spdbtnPen");
     f.Key(Qt::Key_Right);
     EXPECT_EQ(f.Window().CurFrame(), 1);
     f.Key(Qt::Key_Right);

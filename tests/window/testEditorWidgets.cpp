@@ -175,6 +175,26 @@ TEST(EditorWidgets, TextTypedOnTheWindowEndsWithAFrameChangeAShortcutOrThePage) 
     EXPECT_TRUE(e.Window().findChild<QToolButton*>("spdbtnSelect")->isChecked());
 }
 
+// Only the Text tool gives way when the Frame page is left: any other tool is
+// still in hand after a visit to another page.
+TEST(EditorWidgets, AVisitToAnotherPageKeepsEveryToolButText) {
+    const struct {
+        const char* button;
+        TTool tool;
+    } cases[] = {{"spdbtnPen", TTool::Pen},
+                 {"spdbtnLine", TTool::Line},
+                 {"spdbtnFloodFill", TTool::FloodFill}};
+    EditorWindow e;
+    auto* pages = e.Window().findChild<QTabWidget*>("pgcntlMain");
+    for (const auto& c : cases) {
+        e.Window().findChild<QToolButton*>(c.button)->click();
+        pages->setCurrentWidget(e.Window().findChild<QWidget*>("tbshtPlayer"));
+        pages->setCurrentWidget(e.Window().findChild<QWidget*>("tbshtFrameEdit"));
+        EXPECT_EQ(e.Window().Tools().CurrentTool(), c.tool) << c.button;
+        EXPECT_TRUE(e.Window().findChild<QToolButton*>(c.button)->isChecked()) << c.button;
+    }
+}
+
 // With no current frame left, keys typed afterwards must neither draw the old
 // picture again nor mark the closed document modified.
 TEST(EditorWidgets, TypingEndsWhenCloseOrAnOpenLeavesNoCurrentFrame) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <set>
 
 using namespace vistrel;
 using namespace vistrel::testing;
@@ -226,13 +228,19 @@ TEST(ExportAnimationDialog, OffersRawFramesTurnedUpsideDownWithTheirDurations) {
     auto* preview = dialog.findChild<QLabel*>("lblPreview");
     ASSERT_TRUE(format && rotate && durations && preview);
     EXPECT_EQ(format->count(), static_cast<int>(TExportFormat::Binary) + 1);
-    // The table goes with raw frames only; turning goes with every format.
+    // The table goes with raw frames only, and shows unticked beside any other
+    // format; turning goes with every format.
     EXPECT_FALSE(durations->isEnabled());
     EXPECT_TRUE(rotate->isEnabled());
     format->setCurrentIndex(static_cast<int>(TExportFormat::Binary));
     EXPECT_TRUE(durations->isEnabled());
     EXPECT_FALSE(dialog.findChild<QSpinBox*>("spnScale")->isEnabled());
     durations->setChecked(true);
+    format->setCurrentIndex(static_cast<int>(TExportFormat::CHeader));
+    EXPECT_FALSE(durations->isChecked());
+    EXPECT_FALSE(dialog.Choices().DurationTable);
+    format->setCurrentIndex(static_cast<int>(TExportFormat::Binary));
+    EXPECT_TRUE(durations->isChecked());
     EXPECT_EQ(dialog.findChild<QLabel*>("lblSummary")->text(),
               "2 frames of 192 bytes, 384 bytes and nothing else; their durations in ticks in "
               "NAME.txt, one a line.");
@@ -255,6 +263,28 @@ TEST(ExportAnimationDialog, OffersRawFramesTurnedUpsideDownWithTheirDurations) {
     TfrmExportAnimation next(chosen, animation, 0, 12);
     EXPECT_TRUE(next.findChild<QCheckBox*>("chkRotate180")->isChecked());
     EXPECT_TRUE(next.findChild<QCheckBox*>("chkDurations")->isChecked());
+}
+
+// The dialog keeps its size whatever the format, so its buttons stay put.
+TEST(ExportAnimationDialog, KeepsItsSizeAcrossTheFormats) {
+    TAnimation animation;
+    FillAnimation(animation, 300);
+    for (int i = 0; i < animation.FrameCount(); ++i)
+        animation.Frame(i).SetDuration(255);
+    animation.RepeatCount = 7;
+    TExportChoices choices;
+    choices.Scale = TExportOptions::MaxScale;
+    choices.DurationTable = true;
+    TfrmExportAnimation dialog(choices, animation, 0, 7);
+    dialog.show();
+    auto* format = dialog.findChild<QComboBox*>("cmbbxFormat");
+    std::set<int> heights;
+    for (int i = 0; i < format->count(); ++i) {
+        format->setCurrentIndex(i);
+        dialog.layout()->activate();
+        heights.insert(dialog.height());
+    }
+    EXPECT_EQ(heights.size(), 1u);
 }
 
 TEST(AnimationExportSide, WritesTurnedRawFramesAndTheDurationsBesideThem) {
@@ -284,7 +314,8 @@ TEST(AnimationExportSide, WritesTurnedRawFramesAndTheDurationsBesideThem) {
     EXPECT_TRUE(kept.Rotate180);
     EXPECT_TRUE(kept.DurationTable);
 
-    // A table already there is not replaced without asking.
+    // A table already there is not replaced without asking; with the frames'
+    // file there too, one question covers both, and the file dialog asks none.
     f.folder.Write("old.txt", "mine");
     f.host.prompts.fileAnswers = {f.folder.Path("old.bin")};
     f.host.prompts.buttonAnswers = {PromptButton::No};
@@ -293,6 +324,15 @@ TEST(AnimationExportSide, WritesTurnedRawFramesAndTheDurationsBesideThem) {
               QStringList{"old.txt already exists.\nDo you want to replace it?"});
     EXPECT_EQ(ReadFile(f.folder.Path("old.txt")), "mine");
     EXPECT_FALSE(QFile::exists(f.folder.Path("old.bin")));
+    f.folder.Write("old.bin", "mine too");
+    f.host.prompts.messages.clear();
+    f.host.prompts.fileAnswers = {f.folder.Path("old.bin")};
+    f.host.prompts.buttonAnswers = {PromptButton::Yes};
+    EXPECT_TRUE(f.side.ExportAnimation1Click());
+    EXPECT_FALSE(f.host.prompts.saveRequests.back().askBeforeReplacing);
+    EXPECT_EQ(f.host.prompts.MessageTexts(),
+              QStringList{"old.bin and old.txt already exist.\nDo you want to replace them?"});
+    EXPECT_EQ(ReadFile(f.folder.Path("old.txt")), "3\n0\n");
 
     // Without the boxes: the frames as they are, and no table.
     answer(false, false);

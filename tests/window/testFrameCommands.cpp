@@ -180,14 +180,16 @@ TEST(FrameCommands, InsertKeysPlaceABlankFrameAndMarkTheDocument) {
 }
 
 // Frames that do not all fit are refused whole: the document stays as it was,
-// unmodified and without an undo step.
+// unmodified and without an undo step. A full animation greys the items that
+// add one frame, so their keys do nothing; the others say why they refuse.
 TEST(FrameCommands, AtTheFrameLimitEachInsertSaysSoAndChangesNothing) {
     struct Case {
         const char* what;
         int frames;
         int current;
         std::function<void(Commands&)> command;
-        const char* message;
+        const char* message; // nullptr: greyed, no message
+        const char* greyed = nullptr;
     };
     const auto insertFile = [](const char* item) {
         return [item](Commands& f) {
@@ -196,11 +198,10 @@ TEST(FrameCommands, AtTheFrameLimitEachInsertSaysSoAndChangesNothing) {
         };
     };
     const Case cases[] = {
-        {"Ins", MaxDocumentFrames, 5, [](Commands& f) { f.Key(Qt::Key_Insert); },
-         "Unable to insert new frame (maximum = 324)."},
+        {"Ins", MaxDocumentFrames, 5, [](Commands& f) { f.Key(Qt::Key_Insert); }, nullptr,
+         "AfterCurrent1"},
         {"Shift+Ins", MaxDocumentFrames, 5,
-         [](Commands& f) { f.Key(Qt::Key_Insert, Qt::ShiftModifier); },
-         "Unable to insert new frame (maximum = 324)."},
+         [](Commands& f) { f.Key(Qt::Key_Insert, Qt::ShiftModifier); }, nullptr, "BeforeCurrent1"},
         {"Insert Animation After on the last frame", 320, 319, insertFile("AfterCurrent2"),
          "Unable to insert all frames (maximum = 324)."},
         {"Insert Animation After in the middle", 320, 5, insertFile("AfterCurrent2"),
@@ -208,14 +209,15 @@ TEST(FrameCommands, AtTheFrameLimitEachInsertSaysSoAndChangesNothing) {
         {"Insert Animation Before", 320, 5, insertFile("BeforeCurrent2"),
          "Unable to insert all frames (maximum = 324)"},
         {"Ctrl+D", MaxDocumentFrames, 5, [](Commands& f) { f.Key(Qt::Key_D, Qt::ControlModifier); },
-         "Unable to insert new frame (maximum = 324)."},
+         nullptr, "DuplicateFrames1"},
         // Three copies where two would fit: none goes in.
         {"Duplicate a range", 322, 5,
          [](Commands& f) {
              f.SelectRange(3, 5, 5);
              f.Run("DuplicateFrames1");
          },
-         "Unable to insert new frame (maximum = 324)."},
+         "Unable to duplicate 3 frames: the animation would have 325 (maximum = 324). Mark fewer "
+         "frames."},
     };
     for (const Case& c : cases) {
         Commands f;
@@ -223,15 +225,44 @@ TEST(FrameCommands, AtTheFrameLimitEachInsertSaysSoAndChangesNothing) {
         f.Window().SetCurFrame(c.current);
         f.Window().Document().MarkClean(); // as a save leaves it
         const int steps = f.Window().Document().UndoStack().count();
-        f.Prompts().ExpectError(c.message);
+        if (c.message)
+            f.Prompts().ExpectError(c.message);
         c.command(f);
         EXPECT_EQ(f.Window().Animation().FrameCount(), c.frames) << c.what;
         EXPECT_EQ(f.Window().Document().UndoStack().count(), steps) << c.what;
-        EXPECT_EQ(f.Prompts().MessageTexts(), QStringList{c.message}) << c.what;
-        EXPECT_EQ(f.Prompts().messages.at(0).caption, "Error") << c.what;
+        if (c.message) {
+            EXPECT_EQ(f.Prompts().MessageTexts(), QStringList{c.message}) << c.what;
+            EXPECT_EQ(f.Prompts().messages.at(0).caption, "Error") << c.what;
+        } else {
+            EXPECT_EQ(f.Prompts().MessageTexts(), QStringList{}) << c.what;
+            f.Window().Animation1Click();
+            EXPECT_FALSE(f.Action(c.greyed)->isEnabled()) << c.what;
+            EXPECT_FALSE(f.Action("InsertFrame1")->isEnabled()) << c.what;
+        }
         EXPECT_FALSE(f.Window().Modified()) << c.what;
         EXPECT_TRUE(f.Window().Animation().IsValidIndex(f.Window().CurFrame())) << c.what;
     }
+}
+
+// Past the 255 frames an LCD file holds, the window says how many frames to
+// remove to save, beside the frame count, until they are removed.
+TEST(FrameCommands, PastWhatAnLcdFileHoldsTheWindowSaysHowManyFramesToRemove) {
+    Commands f;
+    auto* panel = f.Window().findChild<QLabel*>("stsbrMainPanel4");
+    auto* caption = f.Window().findChild<QLabel*>("lblFrame0Num");
+    f.GrowTo(255);
+    EXPECT_EQ(panel->text(), "");
+    EXPECT_EQ(caption->toolTip(), "");
+    f.Run("AfterCurrent1");
+    f.Run("AfterCurrent1");
+    const QString hint = "257 frames: an LCD file holds at most 255; remove 2 to save";
+    EXPECT_EQ(panel->text(), hint);
+    EXPECT_EQ(caption->toolTip(), hint);
+    f.Key(Qt::Key_Delete);
+    EXPECT_EQ(panel->text(), "256 frames: an LCD file holds at most 255; remove 1 to save");
+    f.Key(Qt::Key_Delete);
+    EXPECT_EQ(panel->text(), "");
+    EXPECT_EQ(caption->toolTip(), "");
 }
 
 // The copies carry what a copied frame carries: picture, with an edit not yet
@@ -698,8 +729,8 @@ TEST(FrameCommands, DeletingALayerFrameClearsItsLayerPicture) {
     EXPECT_EQ(layer.pixel(1, 0), qRgb(0, 0, 0));
 }
 
-// The Import page's Insert: After Current, then the imported picture replaces
-// the new blank frame as an editor step.
+// The Import page's Insert: a frame after the current one with the imported
+// picture in it, as one step.
 TEST(FrameCommands, TheImportPagesInsertPutsThePictureAfterTheCurrentFrame) {
     Commands f({1, 1, 1});
     f.SelectRange(0, 1, 1);
@@ -718,21 +749,23 @@ TEST(FrameCommands, TheImportPagesInsertPutsThePictureAfterTheCurrentFrame) {
     EXPECT_FALSE(f.Window().MultipleSel());
     EXPECT_TRUE(f.Marks().empty());
     EXPECT_EQ(f.SlotNumber(2), "003/004");
-    // Back on the Frame page, Undo leaves the inserted frame blank.
+    // Back on the Frame page, one Undo takes the frame and its picture away.
     f.Window().findChild<QPushButton*>("btnImportDone")->click();
     f.Window().Undo1Click();
-    EXPECT_EQ(f.Work(), NewFrameBitmap(Qt::white));
+    EXPECT_EQ(Markers(animation), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f.Window().CurFrame(), 1);
+    EXPECT_FALSE(f.Window().Modified());
 
-    // A full animation takes nothing and says why.
+    // A full animation greys the page's Insert.
     f.GrowTo(MaxDocumentFrames);
     f.Prompts().fileAnswers.push_back(file);
     f.Action("Import1")->trigger();
-    f.Prompts().ExpectError("Unable to insert new frame (maximum = 324).");
-    f.Window().findChild<QPushButton*>("btnImportInsert")->click();
-    EXPECT_EQ(f.Window().CurFrame(), 2);
+    auto* insert = f.Window().findChild<QPushButton*>("btnImportInsert");
+    EXPECT_FALSE(insert->isEnabled());
+    insert->click();
+    EXPECT_EQ(f.Window().CurFrame(), 1);
     EXPECT_EQ(animation.FrameCount(), MaxDocumentFrames);
-    EXPECT_EQ(f.Prompts().MessageTexts(),
-              QStringList{"Unable to insert new frame (maximum = 324)."});
+    EXPECT_EQ(f.Prompts().MessageTexts(), QStringList{});
 }
 
 // Typing or a floating selection over the frame that a command removes or moves

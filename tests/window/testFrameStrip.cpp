@@ -326,6 +326,28 @@ TEST(FrameStripDurations, ArrowsWrapAndMakeTheirFrameCurrent) {
     }
 }
 
+// A marked range is outlined, unlike a plain current frame, also a range of one.
+TEST(FrameStripClicks, AMarkedRangeIsToldFromThePlainCurrentFrameEvenOfOneFrame) {
+    Strip s(6, 1, 0);
+    const auto outlined = [&s] {
+        std::set<int> shown;
+        for (int slot = 0; slot < TFrameStrip::SlotCount; ++slot)
+            if (s.Slot<QFrame>("shpFrame%1Range", slot)->isVisible())
+                shown.insert(slot);
+        return shown;
+    };
+    EXPECT_EQ(outlined(), std::set<int>{});
+    QTest::mouseClick(s.Slot("pntbxFrame%1", 1), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(s.Marked(), (std::set<int>{1}));
+    EXPECT_EQ(outlined(), (std::set<int>{1}));
+    EXPECT_EQ(s.Panel(1)->palette().color(QPalette::Window), Navy);
+    QTest::mouseClick(s.Slot("pntbxFrame%1", 3), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(outlined(), (std::set<int>{1, 2, 3}));
+    // A plain click ends it.
+    QTest::mouseClick(s.Slot("pntbxFrame%1", 2), Qt::LeftButton);
+    EXPECT_EQ(outlined(), std::set<int>{});
+}
+
 TEST(FrameStripClicks, ShiftClickMarksTheRangeFromTheCurrentFrame) {
     Strip s(6, 1, 0);
     QTest::mouseClick(s.Slot("pntbxFrame%1", 4), Qt::LeftButton, Qt::ShiftModifier);

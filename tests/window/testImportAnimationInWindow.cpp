@@ -252,8 +252,8 @@ TEST_F(ImportAnimationInWindow, WhatCannotGoInLeavesTheDocumentAsItWas) {
          QStringLiteral("Unable to import four-frames.gif: The animation needs more than the %1 "
                         "frames left")
              .arg(gifFrames - 1)},
-        {"document full", Data("four-frames.gif"), true, 0,
-         "Unable to import four-frames.gif: The animation needs more than the 0 frames left"},
+        // Insert All is greyed: nothing to say.
+        {"document full", Data("four-frames.gif"), true, 0, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,10 +265,17 @@ TEST_F(ImportAnimationInWindow, WhatCannotGoInLeavesTheDocumentAsItWas) {
             before = Document();
         }
         const int steps = History().count();
-        f.Prompts().ExpectError(c.error);
+        const qsizetype messages = f.Prompts().MessageTexts().size();
+        if (!c.error.isEmpty())
+            f.Prompts().ExpectError(c.error);
         Open(c.file);
-        if (c.opens)
+        if (c.opens) {
+            EXPECT_EQ(Child<QPushButton>("btnImportInsertAll")->isEnabled(), c.room > 0);
             InsertAll();
+        }
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(f.Prompts().MessageTexts().size(), messages);
+        }
         EXPECT_EQ(Document(), before);
         EXPECT_EQ(History().count(), steps);
     }

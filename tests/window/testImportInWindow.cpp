@@ -120,15 +120,14 @@ TEST_F(ImportInWindow, InsertAddsTheFrameAfterTheCurrentOneEachTime) {
     EXPECT_TRUE(f.Window().Modified());
 }
 
-TEST_F(ImportInWindow, InsertIntoAFullAnimationSaysSoAndChangesNothing) {
+TEST_F(ImportInWindow, InsertIntoAFullAnimationIsGreyedAndChangesNothing) {
     TAnimation& animation = f.Window().Animation();
     while (animation.FrameCount() < MaxDocumentFrames)
         animation.AddFrame();
     Import(picture);
-    f.Prompts().ExpectError("Unable to insert new frame (maximum = 324).");
     Click("btnImportInsert");
-    EXPECT_EQ(f.Prompts().MessageTexts(),
-              QStringList{"Unable to insert new frame (maximum = 324)."});
+    EXPECT_FALSE(f.Window().findChild<QPushButton*>("btnImportInsert")->isEnabled());
+    EXPECT_EQ(f.Prompts().MessageTexts(), QStringList{});
     EXPECT_EQ(animation.FrameCount(), MaxDocumentFrames);
     EXPECT_EQ(f.Window().CurFrame(), 0);
     EXPECT_EQ(Lit(0), 0);

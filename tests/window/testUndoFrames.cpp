@@ -132,6 +132,8 @@ TEST(UndoFrames, EachFrameChangeIsANamedStepThatUndoesAndRedoesExactly) {
         int steps = 1;
         // Durations leave the frames where they are, so the range stays marked.
         bool rangeKept = false;
+        // The layer marks are no part of the file: they leave it unmodified.
+        bool modifies = true;
     };
     const Case cases[] = {
         {"Ins", [](UndoWindow& f) { f.Key(Qt::Key_Insert); }, "Insert Frame", 2, 3},
@@ -211,15 +213,16 @@ TEST(UndoFrames, EachFrameChangeIsANamedStepThatUndoesAndRedoesExactly) {
          },
          "Adjust Animation Speed", 2, 2, 1, true},
         {"repeat count", [](UndoWindow& f) { f.RepeatCount("7"); }, "Repeat Count", 2, 2},
-        {"red layer moved", [](UndoWindow& f) { f.Layer(1, "RedLayer1"); }, "Red Layer", 1, 1},
+        {"red layer moved", [](UndoWindow& f) { f.Layer(1, "RedLayer1"); }, "Red Layer", 1, 1, 1,
+         false, false},
         // The red frame turns blue; undo gives it back its red mark.
         {"blue layer on the red frame", [](UndoWindow& f) { f.Layer(4, "BlueLayer1"); },
-         "Blue Layer", 4, 4},
+         "Blue Layer", 4, 4, 1, false, false},
         {"Import Replace", [](UndoWindow& f) { f.ImportBlack("btnImportReplace"); },
          "Replace Frame", 2, 2},
-        // The Animation menu's insert, then the page's Replace.
-        {"Import Insert", [](UndoWindow& f) { f.ImportBlack("btnImportInsert"); }, "Replace Frame",
-         2, 3, 2},
+        // A frame with the picture in it: one step, gone with one Undo.
+        {"Import Insert", [](UndoWindow& f) { f.ImportBlack("btnImportInsert"); }, "Insert Frame",
+         2, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,12 +234,15 @@ TEST(UndoFrames, EachFrameChangeIsANamedStepThatUndoesAndRedoesExactly) {
         EXPECT_NE(after, before);
         EXPECT_EQ(f.History().count(), c.steps);
         EXPECT_EQ(f.History().undoText(), QLatin1String(c.step));
-        EXPECT_TRUE(f.Window().Modified());
+        EXPECT_EQ(f.Window().Modified(), c.modifies);
 
         for (int i = 0; i < c.steps; ++i)
             f.History().undo();
         EXPECT_EQ(FramesOf(f.Window().Animation()), before);
         EXPECT_EQ(f.Window().CurFrame(), c.currentAfterUndo);
+        if (!c.rangeKept) {
+            EXPECT_EQ(f.HighlightedFrames(), std::vector<int>{c.currentAfterUndo});
+        }
         EXPECT_FALSE(f.Window().Modified());
         EXPECT_EQ(f.Window().MultipleSel(), c.rangeKept);
 
@@ -244,8 +250,40 @@ TEST(UndoFrames, EachFrameChangeIsANamedStepThatUndoesAndRedoesExactly) {
             f.History().redo();
         EXPECT_EQ(FramesOf(f.Window().Animation()), after);
         EXPECT_EQ(f.Window().CurFrame(), c.currentAfterRedo);
-        EXPECT_TRUE(f.Window().Modified());
+        if (!c.rangeKept) {
+            EXPECT_EQ(f.HighlightedFrames(), std::vector<int>{c.currentAfterRedo});
+        }
+        EXPECT_EQ(f.Window().Modified(), c.modifies);
     }
+}
+
+// Whatever makes another frame current (here a step of the history), the strip
+// highlights that frame, scrolled into view, and the strip's commands act on it.
+TEST(UndoFrames, TheStripFollowsTheFrameAStepShows) {
+    UndoWindow f;
+    f.Key(Qt::Key_Home);
+    f.Tool("spdbtnPen");
+    f.Drag({{20, 20}});
+    f.ClickSlot(4);
+    ASSERT_EQ(f.Window().CurFrame(), 4);
+
+    f.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.Window().CurFrame(), 0);
+    EXPECT_EQ(f.HighlightedFrames(), std::vector<int>{0});
+    // Del takes the frame highlighted and edited.
+    f.Key(Qt::Key_Delete);
+    EXPECT_EQ(FramesOf(f.Window().Animation()).pictures, (std::vector<int>{1, 2, 3, 4}));
+
+    // A frame out of view is scrolled to.
+    for (int i = 0; i < 6; ++i)
+        f.Key(Qt::Key_Insert);
+    f.Key(Qt::Key_End);
+    f.Drag({{30, 30}});
+    f.Key(Qt::Key_Home);
+    ASSERT_EQ(f.HighlightedFrames(), std::vector<int>{0});
+    f.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.Window().CurFrame(), 9);
+    EXPECT_EQ(f.HighlightedFrames(), std::vector<int>{9});
 }
 
 // Refused changes leave no step behind to undo.
@@ -253,19 +291,17 @@ TEST(UndoFrames, ARefusedPasteOrInsertLeavesNoStep) {
     struct Case {
         const char* what;
         std::function<void(UndoWindow&)> change;
-        const char* message;
+        const char* message; // nullptr: greyed, no message
     };
     const Case cases[] = {
-        {"Ins", [](UndoWindow& f) { f.Key(Qt::Key_Insert); },
-         "Unable to insert new frame (maximum = 324)."},
+        {"Ins", [](UndoWindow& f) { f.Key(Qt::Key_Insert); }, nullptr},
         {"Paste",
          [](UndoWindow& f) {
              f.Run("CopyFrame1");
              f.Run("PasteFrame1");
          },
          "Unable to insert all frames (maximum = 324)."},
-        {"Import Insert", [](UndoWindow& f) { f.ImportBlack("btnImportInsert"); },
-         "Unable to insert new frame (maximum = 324)."},
+        {"Import Insert", [](UndoWindow& f) { f.ImportBlack("btnImportInsert"); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,10 +309,12 @@ TEST(UndoFrames, ARefusedPasteOrInsertLeavesNoStep) {
         TAnimation& animation = f.Window().Animation();
         while (animation.FrameCount() < MaxDocumentFrames)
             animation.AddFrame();
-        f.Prompts().ExpectError(c.message);
+        if (c.message)
+            f.Prompts().ExpectError(c.message);
         c.change(f);
         EXPECT_EQ(animation.FrameCount(), MaxDocumentFrames);
         EXPECT_EQ(f.History().count(), 0);
+        EXPECT_EQ(f.Prompts().MessageTexts(), c.message ? QStringList{c.message} : QStringList{});
     }
 }
 

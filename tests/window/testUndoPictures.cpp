@@ -5,6 +5,7 @@
 #include "document.h"
 #include "frameEditor.h"
 #include "undoHistoryDock.h"
+#include "unitPreferences.h"
 #include "windowFixture.h"
 
 #include <QAction>
@@ -135,6 +136,21 @@ TEST(UndoPictures, EachPictureChangeIsOneNamedStepThatUndoesAndRedoesExactly) {
     }
 }
 
+// The document is modified exactly when it differs from its file, whatever
+// steps led there: Invert twice gives the file's picture back.
+TEST(UndoPictures, StepsLeadingBackToTheFileLeaveTheDocumentUnmodified) {
+    UndoWindow w;
+    w.Window().FrameEditor().spdbtnInvertClick();
+    EXPECT_TRUE(w.Window().Modified());
+    w.Window().FrameEditor().spdbtnInvertClick();
+    EXPECT_EQ(w.History().count(), 2);
+    EXPECT_FALSE(w.Window().Modified());
+    w.Window().File1Click();
+    EXPECT_FALSE(w.Action("Save1")->isEnabled());
+    w.Window().Undo1Click();
+    EXPECT_TRUE(w.Window().Modified());
+}
+
 // Undo reaches the frame it changes from anywhere: another frame, the Player
 // page, the Undo History window.
 TEST(UndoPictures, UndoWorksFromEveryPageAndTheHistoryWindowJumps) {
@@ -199,3 +215,33 @@ TEST(UndoPictures, TheHistoryWindowIsBuiltOnDemandAndItsItemFollowsIt) {
 }
 
 } // namespace
+
+// The docked history widens the window once, to fit; closing it gives the
+// width back, and the stored size is the window's without it.
+TEST(UndoPictures, TheDockedHistoryWidensTheWindowOnceAndClosingGivesTheWidthBack) {
+    WindowFixture w;
+    w.Window().setGeometry(50, 60, 700, 500);
+    QAction* item = w.Action("UndoHistory1");
+    const int alone = w.Window().width();
+    item->trigger();
+    const int withHistory = w.Window().width();
+    EXPECT_GT(withHistory, alone);
+    for (int i = 0; i < 3; ++i) {
+        item->trigger();
+        EXPECT_EQ(w.Window().width(), alone);
+        item->trigger();
+        EXPECT_EQ(w.Window().width(), withHistory);
+    }
+    // Closed by its own button, or floated, it gives the width back too.
+    w.Window().UndoHistory().close();
+    EXPECT_EQ(w.Window().width(), alone);
+    item->trigger();
+    w.Window().UndoHistory().setFloating(true);
+    EXPECT_EQ(w.Window().width(), alone);
+    w.Window().UndoHistory().setFloating(false);
+    EXPECT_EQ(w.Window().width(), withHistory);
+
+    ASSERT_TRUE(w.Window().close());
+    const TVMUPreferences stored(w.IniPath(), QSize(1920, 1080));
+    EXPECT_EQ(stored.WindowWidth, alone);
+}

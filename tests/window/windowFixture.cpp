@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -75,6 +77,22 @@ void WindowFixture::Drag(std::initializer_list<QPoint> pixels) {
 
 QWidget* WindowFixture::Page() const {
     return m_window->findChild<QTabWidget*>("pgcntlMain")->currentWidget();
+}
+
+std::vector<int> WindowFixture::HighlightedFrames() const {
+    const int position = m_window->findChild<QScrollBar*>("scrlbrFrames")->value();
+    std::vector<int> frames;
+    for (int slot = 0; slot < 5; ++slot) {
+        const auto* panel = m_window->findChild<QFrame*>(QStringLiteral("pnlFrame%1").arg(slot));
+        if (!panel->isHidden() && panel->palette().color(QPalette::Window) == QColor(0, 0, 128))
+            frames.push_back(position + slot);
+    }
+    return frames;
+}
+
+void WindowFixture::ClickSlot(int slot) {
+    QTest::mouseClick(m_window->findChild<QWidget*>(QStringLiteral("pntbxFrame%1").arg(slot)),
+                      Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 } // namespace vistrel::testing

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace vistrel::testing {
 
@@ -44,6 +45,10 @@ public:
     // The left button on the editor, from one frame pixel over the others to the last.
     void Drag(std::initializer_list<QPoint> pixels);
     QWidget* Page() const;
+    // The frames whose strip slots are shown highlighted, in slot order.
+    std::vector<int> HighlightedFrames() const;
+    // Clicks the frame strip's slot (0..4) as the user does.
+    void ClickSlot(int slot);
     void Destroy();
 
 private:
