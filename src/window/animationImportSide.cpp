@@ -122,11 +122,13 @@ bool TAnimationImportSide::AskSequence(const QString& fileName) {
     const QStringList files = SequenceFiles(fileName);
     if (files.size() < 2)
         return false;
-    return m_host.Prompts().MessageBox(tr("Import all %1 numbered pictures %2 ... %3 as a "
-                                          "sequence?")
-                                           .arg(files.size())
-                                           .arg(ShortName(files.first()), ShortName(files.last())),
-                                       tr("Confirm"), PromptIcon::Question,
+    QString question = tr("Import all %1 numbered pictures %2 ... %3 as a sequence?")
+                           .arg(files.size())
+                           .arg(ShortName(files.first()), ShortName(files.last()));
+    // A picture lost from the middle would otherwise be passed over unseen.
+    if (const QString missing = MissingFromSequence(files); !missing.isEmpty())
+        question += u'\n' + tr("%1; the others are taken.").arg(missing);
+    return m_host.Prompts().MessageBox(question, tr("Confirm"), PromptIcon::Question,
                                        PromptButtons::YesNo) == PromptButton::Yes;
 }
 

@@ -355,6 +355,20 @@ TEST_F(ImportAnimationInWindow, ANumberedPictureIsOfferedAsASequence) {
     }
 }
 
+// A picture missing from the middle of the numbers is named in the question,
+// before the user decides.
+TEST_F(ImportAnimationInWindow, TheSequenceQuestionNamesAMissingPicture) {
+    for (const char* name : {"run_01.png", "run_02.png", "run_04.png"})
+        f.Folder().Write(QString::fromLatin1(name),
+                         PictureBytes(Filled(48, 32, qRgb(255, 255, 255)), "png"));
+    f.Prompts().buttonAnswers.push_back(PromptButton::No);
+    Import(f.Folder().Path("run_01.png"));
+    ASSERT_FALSE(f.Prompts().messages.empty());
+    EXPECT_EQ(f.Prompts().messages.back().text,
+              "Import all 3 numbered pictures run_01.png ... run_04.png as a sequence?\n"
+              "run_03.png is missing; the others are taken.");
+}
+
 // Into a new document nobody has touched, the source's frames take the blank
 // frame's place and it plays as often as the source asks; one Undo brings the
 // blank document back.
