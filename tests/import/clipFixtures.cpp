@@ -78,24 +78,24 @@ int NumberedClipGrey(int x, int y, int k, int width) {
     return (k >> band) & 1 ? 0 : 255;
 }
 
-QString WriteClip(const QString& path, const TClipSpec& spec, const TClipPicture& picture) {
+QString WriteClip(const QString& path, const TClipRecipe& recipe, const TClipPicture& picture) {
     av_log_set_level(AV_LOG_QUIET);
     const QByteArray name = path.toLocal8Bit();
     AVFormatContext* raw = nullptr;
-    int result = avformat_alloc_output_context2(&raw, nullptr, spec.Container, name.constData());
+    int result = avformat_alloc_output_context2(&raw, nullptr, recipe.Container, name.constData());
     if (result < 0)
         return Words("no muxer", result);
     std::unique_ptr<AVFormatContext, TOutputCloser> format(raw);
 
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.Codec);
+    const AVCodec* codec = avcodec_find_encoder_by_name(recipe.Codec);
     if (!codec)
-        return QStringLiteral("no encoder %1").arg(QString::fromLatin1(spec.Codec));
+        return QStringLiteral("no encoder %1").arg(QString::fromLatin1(recipe.Codec));
     std::unique_ptr<AVCodecContext, TCodecCloser> encoder(avcodec_alloc_context3(codec));
-    encoder->width = spec.Width;
-    encoder->height = spec.Height;
-    encoder->pix_fmt = av_get_pix_fmt(spec.PixelFormat);
-    encoder->time_base = AVRational{spec.RateDen, spec.RateNum};
-    encoder->framerate = AVRational{spec.RateNum, spec.RateDen};
+    encoder->width = recipe.Width;
+    encoder->height = recipe.Height;
+    encoder->pix_fmt = av_get_pix_fmt(recipe.PixelFormat);
+    encoder->time_base = AVRational{recipe.RateDen, recipe.RateNum};
+    encoder->framerate = AVRational{recipe.RateNum, recipe.RateDen};
     encoder->gop_size = 12;
     encoder->bit_rate = 4'000'000;
     encoder->thread_count = 1;
@@ -103,13 +103,13 @@ QString WriteClip(const QString& path, const TClipSpec& spec, const TClipPicture
     encoder->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
     if (format->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (QByteArray(spec.Codec) == "libx264")
+    if (QByteArray(recipe.Codec) == "libx264")
         av_opt_set(encoder->priv_data, "crf", "12", 0);
-    if (QByteArray(spec.Codec).startsWith("libvpx")) {
+    if (QByteArray(recipe.Codec).startsWith("libvpx")) {
         av_opt_set(encoder->priv_data, "deadline", "realtime", 0);
         av_opt_set(encoder->priv_data, "cpu-used", "8", 0);
     }
-    if (QByteArray(spec.Codec) == "mjpeg" || QByteArray(spec.Codec) == "mpeg2video") {
+    if (QByteArray(recipe.Codec) == "mjpeg" || QByteArray(recipe.Codec) == "mpeg2video") {
         encoder->flags |= AV_CODEC_FLAG_QSCALE;
         encoder->global_quality = FF_QP2LAMBDA * 2;
     }
@@ -146,11 +146,11 @@ QString WriteClip(const QString& path, const TClipSpec& spec, const TClipPicture
         return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? QString()
                                                                   : Words("encoder failed", result);
     };
-    for (int k = 0; k < spec.Frames; ++k) {
+    for (int k = 0; k < recipe.Frames; ++k) {
         std::unique_ptr<AVFrame, TFrameFreer> frame(av_frame_alloc());
         frame->format = encoder->pix_fmt;
-        frame->width = spec.Width;
-        frame->height = spec.Height;
+        frame->width = recipe.Width;
+        frame->height = recipe.Height;
         if ((result = av_frame_get_buffer(frame.get(), 0)) < 0)
             return Words("no frame", result);
         Fill(*frame, picture, k);

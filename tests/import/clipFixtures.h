@@ -8,7 +8,7 @@ namespace vistrel::testing {
 // A clip made by the installed FFmpeg libraries' own encoders and muxers, as a
 // camera or a converter would make it: no file of ours in tests/data needs to
 // show every size, codec and container.
-struct TClipSpec {
+struct TClipRecipe {
     const char* Container = "mp4"; // a muxer's name: mp4, matroska, webm, mpegts, avi
     const char* Codec = "libx264"; // an encoder's name
     const char* PixelFormat = "yuv420p";
@@ -29,6 +29,6 @@ using TClipPicture = std::function<int(int x, int y, int k)>;
 int NumberedClipGrey(int x, int y, int k, int width);
 
 // Writes the clip to path; empty when written, or why not.
-QString WriteClip(const QString& path, const TClipSpec& spec, const TClipPicture& picture);
+QString WriteClip(const QString& path, const TClipRecipe& recipe, const TClipPicture& picture);
 
 } // namespace vistrel::testing
