@@ -331,11 +331,12 @@ TEST(Lifecycle, SaveAsksBeforeWritingOverAFileThatChangedOrIsReadOnly) {
         std::vector<int> kept;
         bool saved;
     };
+    // The bytes are made at once: an initializer list's numbers end with the call.
     const auto rewrite = [](std::initializer_list<int> durations) {
-        return [durations](const QString& file) {
+        return [bytes = LCDBytes(durations)](const QString& file) {
             QFile out(file);
             ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(LCDBytes(durations));
+            out.write(bytes);
         };
     };
     const QString changed = "walk.lcd was changed by another program since it was opened. Save "
