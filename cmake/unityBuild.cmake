@@ -16,6 +16,10 @@ set(VISTREL_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 if(VISTREL_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VISTREL_UNITY_BATCH_SIZE})
+  # GCC takes every file a batch includes for a header and warns when a class
+  # there uses a type of the file's anonymous namespace; in a batch that is the
+  # source file itself, and the normal build keeps the warning for real headers.
+  add_compile_options(-Wno-subobject-linkage)
 endif()
 
 # Files that define a helper of the same name as another file of their target,
