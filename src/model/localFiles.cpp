@@ -317,10 +317,6 @@ void SetReplaceReadOnlyFiles(bool replace) {
     ReplaceReadOnly = replace;
 }
 
-bool ReplaceReadOnlyFiles() {
-    return ReplaceReadOnly;
-}
-
 QString ReadOnlyFileReason() {
     return QStringLiteral("the file is read-only");
 }

@@ -50,7 +50,6 @@ void IgnoreFileSizeSignal();
 // refuses such a file with ReadOnlyFileReason() while this is off, the default).
 // The command line turns it on for --force.
 void SetReplaceReadOnlyFiles(bool replace);
-bool ReplaceReadOnlyFiles();
 QString ReadOnlyFileReason();
 // Whether the file's mode lets this user write it: its owner's write bit when
 // the user owns it, the group's or everyone's otherwise. Decided by the mode
