@@ -2,6 +2,7 @@
 // codecs and containers users bring, through the video reader.
 
 #include "clipFixtures.h"
+#include "sourceReading.h"
 #include "videoSource.h"
 
 #include <QFile>
@@ -10,30 +11,9 @@
 #include <vector>
 
 using namespace vistrel;
-
-namespace {
-
-int Grey(const QImage& picture, int x, int y) {
-    return qGray(picture.pixel(x, y));
-}
-
-std::vector<TSourceFrame> ReadAll(IAnimationSource& source) {
-    std::vector<TSourceFrame> frames;
-    TSourceFrame frame;
-    while (source.Next(frame))
-        frames.push_back(frame);
-    return frames;
-}
-
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
-} // namespace
+using sourceReading::Grey;
+using sourceReading::ReadAll;
+using sourceReading::WriteFile;
 
 // Widths that are not a multiple of the scaler's vector width (8 mod 16, and
 // others) in every common kind of picture layout: each frame comes whole and

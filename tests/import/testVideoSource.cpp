@@ -1,3 +1,4 @@
+#include "sourceReading.h"
 #include "videoSource.h"
 
 #include <QBuffer>
@@ -10,6 +11,9 @@
 #include <vector>
 
 using namespace vistrel;
+using sourceReading::Grey;
+using sourceReading::ReadAll;
+using sourceReading::WriteFile;
 
 namespace {
 
@@ -23,10 +27,6 @@ const QString StreamClip = QStringLiteral(VISTREL_TEST_DATA "/movingSquare.ts");
 // phone marks a portrait clip): 48 x 64 upright.
 const QString TurnedClip = QStringLiteral(VISTREL_TEST_DATA "/movingSquareTurned.mp4");
 constexpr int ClipFrames = 10;
-
-int Grey(const QImage& picture, int x, int y) {
-    return qGray(picture.pixel(x, y));
-}
 
 // Where frame k's square should be, as a few points well inside and well
 // outside its edges (codec blur stays within two pixels of an edge).
@@ -44,26 +44,10 @@ void ExpectSquareOfFrame(const QImage& picture, int k) {
         }
 }
 
-std::vector<TSourceFrame> ReadAll(IAnimationSource& source) {
-    std::vector<TSourceFrame> frames;
-    TSourceFrame frame;
-    while (source.Next(frame))
-        frames.push_back(frame);
-    return frames;
-}
-
 QByteArray ClipBytes() {
     QFile file(Clip);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Clip.toStdString();
     return file.readAll();
-}
-
-QString WriteFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
 }
 
 QByteArray PngBytes() {
