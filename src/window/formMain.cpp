@@ -97,6 +97,12 @@ TfrmMain::~TfrmMain() {
     // The members go before the child widgets: a page switch the page control
     // reports while it is taken down must not reach the page steps, which use them.
     disconnect(m_pages, nullptr, this, nullptr);
+    // The history dock hides as the child widgets go: that is no wish to give
+    // the window its width back.
+    if (m_undoHistory != nullptr) {
+        disconnect(m_undoHistory->toggleViewAction(), nullptr, this, nullptr);
+        disconnect(m_undoHistory, nullptr, this, nullptr);
+    }
     // Nothing here may ask the user anything: the window is half gone. The
     // settings were written by the accepted close; the worker ends before the
     // document it plays goes away.
