@@ -64,7 +64,10 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // The names in the folder, byte for byte.
 QList<QByteArray> FolderNames(int folder) {
     QList<QByteArray> names;
-    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    // A descriptor of its own for the listing, which closes it: the folder's
+    // stays open. Opened rather than duplicated, so that the reading position
+    // is this listing's alone and ThreadSanitizer sees where it was made.
+    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (copy < 0)
         return names;
     DIR* dir = ::fdopendir(copy);
